@@ -1,0 +1,74 @@
+#include "console/commandconsole.h"
+
+#include "console/consolescreen.h"
+#include "platform/drives.h"
+#include "runner/module1.h"
+
+#include <exception>
+
+namespace console {
+
+namespace {
+
+constexpr int kHistoryCapacity = 10;
+constexpr qint16 kEnter = 13;
+
+} // namespace
+
+LineKind ClassifyLine(const QString &line)
+{
+    if (line.left(3).toLower() == QLatin1String("cd "))
+        return LineKind::Directory;
+    if (line.mid(1, 1) == QLatin1String(":"))
+        return LineKind::Drive;
+    return LineKind::Command;
+}
+
+QString CommandFailureMessage(const QString &line)
+{
+    return QLatin1Char('\'') + line + QStringLiteral("' コマンドは受け付けません");
+}
+
+void AddToHistory(ConsoleScreen &screen)
+{
+    const QString line = screen.commandText();
+    screen.insertHistoryItem(0, line);
+    const int count = screen.historyCount();
+    for (int i = 1; i < count; ++i) {
+        if (screen.historyItem(i) == line) {
+            screen.removeHistoryItem(i);
+            break;
+        }
+    }
+    if (screen.historyCount() > kHistoryCapacity)
+        screen.removeHistoryItem(kHistoryCapacity);
+}
+
+void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
+{
+    QString line;
+    try {
+        if (keyAscii != kEnter)
+            return;
+        line = screen.commandText();
+        AddToHistory(screen);
+        switch (ClassifyLine(line)) {
+        case LineKind::Directory:
+            platform::ChangeDirectory(line.mid(3));
+            break;
+        case LineKind::Drive:
+            platform::ChangeDrive(line);
+            break;
+        case LineKind::Command:
+            screen.setOutputUtf8(Module1::RunCapturedCommand(line, screen.commandWait()));
+            break;
+        }
+        screen.setDirectoryCaption(platform::CurrentDirectory());
+        screen.setCommandText(QString());
+    } catch (const std::exception &) {
+        screen.setOutputText(CommandFailureMessage(line));
+        screen.setCommandText(QString());
+    }
+}
+
+} // namespace console

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class ConsoleScreen;
+
+// The command handling behind the command box.
+namespace console {
+
+enum class LineKind {
+    Directory, // "cd " in any case: the program changes directory itself
+    Drive,     // a colon as second character: the program changes drive itself
+    Command,   // everything else goes to the interpreter
+};
+
+LineKind ClassifyLine(const QString &line);
+
+// "'" + line + "' コマンドは受け付けません"
+QString CommandFailureMessage(const QString &line);
+
+// Records the text of the command box at the top of its list: an older equal
+// entry is dropped, and the list never grows past ten.
+void AddToHistory(ConsoleScreen &screen);
+
+// Acts on Enter (key code 13) only: records the line, then changes directory
+// or drive, or runs it and shows its output. Every failure ends in the one-line
+// failure message in the output pane.
+void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii);
+
+} // namespace console

@@ -1,0 +1,21 @@
+#include "ui/form1.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    // Windows always has a ComSpec; children inherit it.
+    if (!qEnvironmentVariableIsSet("ComSpec"))
+        setenv("ComSpec", "/bin/sh", 1);
+    // A Wayland compositor does not let a program place its own window, so
+    // unless the user chose a platform, ask for X11 (XWayland on Wayland).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    Form1 form;
+    form.show();
+    return app.exec();
+}

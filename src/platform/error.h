@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace platform {
+
+// A failed platform operation. Callers with an error trap catch it; the text is
+// for diagnostics only, the program's own messages never show it.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &what) : std::runtime_error(what.toStdString()) {}
+};
+
+// Throws Error naming the operation and strerror(errnum).
+[[noreturn]] void throwSystemError(const QString &operation, int errnum);
+
+} // namespace platform

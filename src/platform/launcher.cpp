@@ -1,0 +1,174 @@
+#include "platform/launcher.h"
+
+#include "platform/error.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace platform {
+
+namespace {
+
+constexpr int kGraceMilliseconds = 300;
+
+struct Invocation
+{
+    QByteArray program;
+    QList<QByteArray> arguments;
+};
+
+Invocation splitInterpreterCommand(const QString &text)
+{
+    static const QString marker = QStringLiteral(" /c ");
+    const qsizetype at = text.indexOf(marker, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {QFile::encodeName(text), {}};
+    return {QFile::encodeName(text.left(at)),
+            {QByteArrayLiteral("-c"), text.mid(at + marker.size()).toUtf8()}};
+}
+
+class BlockingWait final : public ProcessWait
+{
+public:
+    bool waitForExit(pid_t pid, int) override
+    {
+        siginfo_t info;
+        while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        return true;
+    }
+};
+
+bool waitWithin(pid_t pid, int pidfd, int milliseconds)
+{
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        while (::poll(&p, 1, milliseconds) < 0 && errno == EINTR) {
+        }
+        return p.revents & POLLIN;
+    }
+    for (int waited = 0; waited <= milliseconds; waited += 10) {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid)
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// The interpreter leads its own session, so its process group is everything
+// it started that did not leave it.
+void endSession(pid_t pid, int pidfd)
+{
+    ::kill(-pid, SIGTERM);
+    if (!waitWithin(pid, pidfd, kGraceMilliseconds))
+        ::kill(-pid, SIGKILL);
+    // Stragglers that ignored SIGTERM after the leader went.
+    ::kill(-pid, SIGKILL);
+}
+
+int reap(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+QString ExpandEnvironmentReferences(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('%'), i);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char('%'), open + 1);
+        if (close < 0)
+            break;
+        result += QStringView(text).mid(i, open - i);
+        const QByteArray name = text.mid(open + 1, close - open - 1).toLocal8Bit();
+        const char *value = name.isEmpty() ? nullptr : std::getenv(name.constData());
+        if (value) {
+            result += QFile::decodeName(value);
+            i = close + 1;
+        } else {
+            // Not a reference: keep the first % and look again from the second.
+            result += QLatin1Char('%');
+            i = open + 1;
+        }
+    }
+    result += QStringView(text).mid(i);
+    return result;
+}
+
+RunOutcome Run(const QString &commandText, int outputFd, ProcessWait *wait)
+{
+    const Invocation invocation = splitInterpreterCommand(ExpandEnvironmentReferences(commandText));
+
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(invocation.program.constData()));
+    for (const QByteArray &argument : invocation.arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    const int spawnError = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0)
+        throwSystemError(QStringLiteral("start ") + QFile::decodeName(invocation.program), spawnError);
+
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    BlockingWait blocking;
+    RunOutcome outcome;
+    if (!(wait ? wait : &blocking)->waitForExit(pid, pidfd)) {
+        outcome.ended = true;
+        endSession(pid, pidfd);
+    }
+    outcome.exitCode = reap(pid);
+    if (pidfd >= 0)
+        ::close(pidfd);
+    return outcome;
+}
+
+} // namespace platform
