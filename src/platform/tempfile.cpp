@@ -15,7 +15,12 @@ namespace platform {
 
 QString TemporaryFolder()
 {
-    return QDir::tempPath();
+    // Qt gives the empty path for a TMPDIR that does not exist; joining a name
+    // to it would land in "/".
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        throw Error(QStringLiteral("no usable temporary folder"));
+    return folder;
 }
 
 QString GetTempName()

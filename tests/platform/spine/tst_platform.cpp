@@ -1,0 +1,254 @@
+#include "platform/codepage.h"
+#include "platform/drives.h"
+#include "platform/error.h"
+#include "platform/launcher.h"
+#include "platform/tempfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs text through the launcher with its output in a fresh file; returns what
+// it printed.
+QByteArray runCapturing(const QString &text, platform::RunOutcome *outcome = nullptr)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const platform::RunOutcome result = platform::Run(text, fd);
+    ::close(fd);
+    if (outcome)
+        *outcome = result;
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("QV_WORD", "value");
+        qputenv("QV_PERCENT", "%QV_WORD%");
+        qunsetenv("QV_UNSET");
+        qputenv("ComSpec", "/bin/sh");
+    }
+
+    void expandsReferences_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expanded");
+        QTest::newRow("defined") << "a %QV_WORD% b" << "a value b";
+        QTest::newRow("twice") << "%QV_WORD%%QV_WORD%" << "valuevalue";
+        QTest::newRow("undefined stays") << "%QV_UNSET%" << "%QV_UNSET%";
+        QTest::newRow("lone percent") << "50% off" << "50% off";
+        QTest::newRow("double percent") << "a %% b" << "a %% b";
+        QTest::newRow("undefined then defined") << "%QV_UNSET%QV_WORD%" << "%QV_UNSETvalue";
+        QTest::newRow("names are case-sensitive") << "%qv_word%" << "%qv_word%";
+        QTest::newRow("not expanded again") << "%QV_PERCENT%" << "%QV_WORD%";
+        QTest::newRow("printf format") << "printf '%s%d'" << "printf '%s%d'";
+    }
+    void expandsReferences()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expanded);
+        QCOMPARE(platform::ExpandEnvironmentReferences(text), expanded);
+    }
+
+    void runsInterpreterWithDashC()
+    {
+        // "%ComSpec% /c REST" runs the interpreter with -c and REST as one argument.
+        QCOMPARE(runCapturing(QStringLiteral("%ComSpec% /c echo \"[$0][$#]\"")), QByteArray("[/bin/sh][0]\n"));
+    }
+
+    void childHasNoInputAndOwnSession()
+    {
+        const QByteArray out = runCapturing(QStringLiteral("%ComSpec% /c read line; echo \"read=$?\"; "
+                                                           "ps -o sid= -p $$; echo $$"));
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("read=1")); // end of file at once
+        QCOMPARE(lines.value(1).trimmed(), lines.value(2).trimmed()); // session leader
+    }
+
+    void interpretersOwnErrorsAreCaptured()
+    {
+        const QByteArray out = runCapturing(QStringLiteral("%ComSpec% /c echo \"unbalanced"));
+        QVERIFY2(out.contains("Syntax error") || out.contains("unexpected"), out.constData());
+    }
+
+    void childInheritsNoOtherDescriptors()
+    {
+        const int extra = ::open("/dev/null", O_RDONLY); // without close-on-exec
+        const QByteArray out = runCapturing(
+            QStringLiteral("%ComSpec% /c if [ -e /proc/$$/fd/%1 ]; then echo leaked; else echo clean; fi").arg(extra));
+        ::close(extra);
+        QCOMPARE(out, QByteArray("clean\n"));
+    }
+
+    void missingInterpreterThrows()
+    {
+        QVERIFY_THROWS_EXCEPTION(platform::Error, runCapturing(QStringLiteral("/nonexistent/shell /c true")));
+    }
+
+    void exitCodeIsReported()
+    {
+        platform::RunOutcome outcome;
+        runCapturing(QStringLiteral("%ComSpec% /c exit 3"), &outcome);
+        QCOMPARE(outcome.exitCode, 3);
+        QVERIFY(!outcome.ended);
+    }
+
+    void tempNamesHaveTheirForm()
+    {
+        const QRegularExpression form(QStringLiteral("^rad[0-9A-F]{5}\\.tmp$"));
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(form.match(platform::GetTempName()).hasMatch());
+    }
+
+    void buildPath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("plain") << "/tmp" << "/tmp/x";
+        QTest::newRow("trailing slash") << "/tmp/" << "/tmp/x";
+        QTest::newRow("root") << "/" << "/x";
+    }
+    void buildPath()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, joined);
+        QCOMPARE(platform::BuildPath(folder, QStringLiteral("x")), joined);
+    }
+
+    void temporaryFileIsPrivateAndRemoved()
+    {
+        QTemporaryDir dir;
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        QString path;
+        {
+            platform::TemporaryOutputFile file;
+            path = file.path();
+            QVERIFY(path.startsWith(dir.path() + QLatin1Char('/')));
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0600);
+            QCOMPARE(file.readAll(), QByteArray());
+            QVERIFY(::write(file.appendDescriptor(), "abc", 3) == 3);
+            QCOMPARE(file.readAll(), QByteArray("abc"));
+        }
+        QVERIFY(!QFile::exists(path)); // removed without remove(), as on an error path
+        qunsetenv("TMPDIR");
+    }
+
+    void unusableTemporaryFolderThrows()
+    {
+        qputenv("TMPDIR", "/nonexistent/folder");
+        QVERIFY_THROWS_EXCEPTION(platform::Error, platform::TemporaryOutputFile());
+        qunsetenv("TMPDIR");
+    }
+
+    void validUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        const QByteArray fffd("\xEF\xBF\xBD");
+        QTest::newRow("ascii") << QByteArray("hello\n") << QByteArray("hello\n");
+        QTest::newRow("japanese") << QByteArray("日本語") << QByteArray("日本語");
+        QTest::newRow("nul kept") << QByteArray("a\0b", 3) << QByteArray("a\0b", 3);
+        QTest::newRow("bom skipped") << QByteArray("\xEF\xBB\xBFx") << QByteArray("x");
+        QTest::newRow("lone continuation") << QByteArray("a\x80z") << QByteArray("a" + fffd + "z");
+        QTest::newRow("latin-1 byte") << QByteArray("caf\xE9!") << QByteArray("caf" + fffd + "!");
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << fffd + fffd;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << fffd + fffd + fffd;
+        QTest::newRow("truncated at end") << QByteArray("ab\xE6\x97") << QByteArray("ab" + fffd + fffd);
+        QTest::newRow("long ascii then bad") << QByteArray(40, 'x') + "\xFF" << QByteArray(40, 'x') + fffd;
+    }
+    void validUtf8()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        const QByteArray result = platform::toValidUtf8(input);
+        QCOMPARE(result, output);
+        QVERIFY(platform::isValidUtf8(result.constData(), result.size()));
+    }
+
+    void driveIsTheSlash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("slash") << "/" << true;
+        QTest::newRow("absolute path") << "/usr/lib" << true;
+        QTest::newRow("letter") << "d:" << false;
+        QTest::newRow("digit") << "1:" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void driveIsTheSlash()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, succeeds);
+        const QString before = platform::CurrentDirectory();
+        bool threw = false;
+        try {
+            platform::ChangeDrive(path);
+        } catch (const platform::Error &) {
+            threw = true;
+        }
+        QCOMPARE(!threw, succeeds);
+        QCOMPARE(platform::CurrentDirectory(), before);
+    }
+
+    void changeDirectoryTakesThePathAsGiven_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << "";
+        QTest::newRow("tilde") << "~";
+        QTest::newRow("quoted") << "\"/tmp\"";
+        QTest::newRow("leading blank") << " /tmp";
+        QTest::newRow("missing") << "/nonexistent/folder";
+    }
+    void changeDirectoryTakesThePathAsGiven()
+    {
+        QFETCH(QString, path);
+        const QString before = platform::CurrentDirectory();
+        QVERIFY_THROWS_EXCEPTION(platform::Error, platform::ChangeDirectory(path));
+        QCOMPARE(platform::CurrentDirectory(), before);
+    }
+
+    void currentDirectoryFollowsChanges()
+    {
+        const QString before = platform::CurrentDirectory();
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("a & <b> 日本"));
+        QVERIFY(QDir().mkpath(name));
+        platform::ChangeDirectory(name);
+        QCOMPARE(platform::CurrentDirectory(), QDir(name).canonicalPath());
+        platform::ChangeDirectory(before);
+    }
+
+    void vanishedCurrentDirectoryThrows()
+    {
+        const QString before = platform::CurrentDirectory();
+        {
+            QTemporaryDir dir;
+            platform::ChangeDirectory(dir.path());
+        }
+        QVERIFY_THROWS_EXCEPTION(platform::Error, platform::CurrentDirectory());
+        platform::ChangeDirectory(before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
