@@ -1,0 +1,24 @@
+# A Debian package of everything that `cmake --install` puts in place, built
+# with `cpack -G DEB`; its dependencies come from dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VENDOR "The Quorvel developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-line command prompt in a small window")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Quorvel holds a one-line command prompt in a small window: it shows the
+current directory, runs each line through the command interpreter and shows
+what it printed, and keeps the last ten lines as a history. Captions and
+messages are Japanese.]])
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Quorvel developers <quorvel@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The captions are Japanese; without a CJK font they show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+
+include(CPack)
