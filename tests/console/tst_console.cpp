@@ -1,0 +1,235 @@
+#include "console/commandconsole.h"
+#include "console/consolescreen.h"
+#include "platform/drives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// The three controls of the main window, as plain values.
+struct ScreenFixture : ConsoleScreen
+{
+    QString command;
+    QStringList history;
+    QByteArray output = "previous output";
+    QString label = QStringLiteral("previous label");
+
+    QString commandText() const override { return command; }
+    void setCommandText(const QString &text) override { command = text; }
+    int historyCount() const override { return int(history.size()); }
+    QString historyItem(int index) const override { return history.at(index); }
+    void insertHistoryItem(int index, const QString &text) override { history.insert(index, text); }
+    void removeHistoryItem(int index) override { history.removeAt(index); }
+    void setOutputText(const QString &text) override { output = text.toUtf8(); }
+    void setOutputUtf8(const QByteArray &utf8) override { output = utf8; }
+    void setDirectoryCaption(const QString &directory) override { label = directory; }
+
+    void enter(const QString &line)
+    {
+        command = line;
+        console::ExecuteCommandLine(*this, 13);
+    }
+};
+
+QStringList letters(const char *chars)
+{
+    QStringList list;
+    for (const char *c = chars; *c; ++c)
+        list << QString(QLatin1Char(*c));
+    return list;
+}
+
+} // namespace
+
+class TestConsole : public QObject
+{
+    Q_OBJECT
+
+    std::optional<QTemporaryDir> m_dir;
+    QString m_startDirectory;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("ComSpec", "/bin/sh");
+        m_startDirectory = platform::CurrentDirectory();
+    }
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("sub"))));
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("sub/ x"))));
+        platform::ChangeDirectory(m_dir->filePath(QStringLiteral("sub")));
+    }
+    void cleanup()
+    {
+        platform::ChangeDirectory(m_startDirectory);
+        m_dir.reset();
+    }
+
+    void classifiesLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<console::LineKind>("kind");
+        using K = console::LineKind;
+        QTest::newRow("CD ..") << "CD .." << K::Directory;
+        QTest::newRow("Cd ..") << "Cd .." << K::Directory;
+        QTest::newRow("cd alone") << "cd" << K::Command;
+        QTest::newRow("cd..") << "cd.." << K::Command;
+        QTest::newRow("cd backslash") << "cd\\" << K::Command;
+        QTest::newRow("blank before cd") << " cd x" << K::Command;
+        QTest::newRow("two blanks") << "cd  x" << K::Directory;
+        QTest::newRow("cd and blank") << "cd " << K::Directory;
+        QTest::newRow("one character") << "d" << K::Command;
+        QTest::newRow("digit colon") << "1:" << K::Drive;
+        QTest::newRow("d:") << "d:" << K::Drive;
+        QTest::newRow("D:\\temp") << "D:\\temp" << K::Drive;
+        QTest::newRow("colon first") << ":d" << K::Command;
+        QTest::newRow("empty") << "" << K::Command;
+        QTest::newRow("dir") << "dir" << K::Command;
+    }
+    void classifiesLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(console::LineKind, kind);
+        QCOMPARE(console::ClassifyLine(line), kind);
+    }
+
+    void keepsHistory_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("empty list") << QStringList() << "dir" << QStringList{QStringLiteral("dir")};
+        QTest::newRow("new line on four") << letters("abcd") << "n" << letters("nabcd");
+        QTest::newRow("new line on full list") << letters("abcdefghij") << "n" << letters("nabcdefghi");
+        QTest::newRow("sixth entry moves up") << letters("abcdefghij") << "f" << letters("fabcdeghij");
+        QTest::newRow("already on top") << letters("abc") << "a" << letters("abc");
+        QTest::newRow("oldest moves up") << letters("abcdefghij") << "j" << letters("jabcdefghi");
+        QTest::newRow("case counts") << QStringList{QStringLiteral("dir")} << "DIR"
+                                     << QStringList{QStringLiteral("DIR"), QStringLiteral("dir")};
+        QTest::newRow("trailing blank counts") << QStringList{QStringLiteral("dir")} << "dir "
+                                               << QStringList{QStringLiteral("dir "), QStringLiteral("dir")};
+        QTest::newRow("empty line") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")} << ""
+                                    << QStringList{QString(), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("two equal below the top") << letters("axbxc") << "x" << letters("xabxc");
+    }
+    void keepsHistory()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, line);
+        QFETCH(QStringList, after);
+        ScreenFixture screen;
+        screen.history = before;
+        screen.command = line;
+        console::AddToHistory(screen);
+        QCOMPARE(screen.history, after);
+        QCOMPARE(screen.command, line); // the box's text is left to the caller
+    }
+
+    void ignoresKeysOtherThanEnter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("letter") << int('a');
+        QTest::newRow("line feed") << 10;
+        QTest::newRow("escape") << 27;
+        QTest::newRow("negative") << -13;
+    }
+    void ignoresKeysOtherThanEnter()
+    {
+        QFETCH(int, key);
+        ScreenFixture screen;
+        screen.command = QStringLiteral("echo hi");
+        console::ExecuteCommandLine(screen, qint16(key));
+        QCOMPARE(screen.command, QStringLiteral("echo hi"));
+        QVERIFY(screen.history.isEmpty());
+        QCOMPARE(screen.output, QByteArray("previous output"));
+        QCOMPARE(screen.label, QStringLiteral("previous label"));
+    }
+
+    // Every line ends with an empty box and the line on top of the history.
+    void dispatches_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("output"); // what the pane holds afterwards
+        QTest::addColumn<QString>("directory"); // relative to the test folder; empty: label unchanged
+        const QByteArray kept("previous output");
+        QTest::newRow("command") << "echo hi" << QByteArray("hi\n") << "sub";
+        QTest::newRow("empty line") << "" << QByteArray() << "sub";
+        QTest::newRow("CD ..") << "CD .." << kept << ".";
+        QTest::newRow("Cd ..") << "Cd .." << kept << ".";
+        QTest::newRow("cd x with two blanks") << "cd  x" << kept << "sub/ x";
+        QTest::newRow("cd.. goes to the shell") << "cd.." << QByteArray("cd..: not found") << "sub";
+        QTest::newRow("shell cd stays there") << "cd" << QByteArray() << "sub";
+        QTest::newRow("drive slash") << "/:" << kept << "sub";
+        QTest::newRow("cd nosuch") << "cd nosuch" << QByteArray("'cd nosuch' コマンドは受け付けません") << "";
+        QTest::newRow("cd and blank") << "cd " << QByteArray("'cd ' コマンドは受け付けません") << "";
+        QTest::newRow("cd with quotes") << "cd \"..\"" << QByteArray("'cd \"..\"' コマンドは受け付けません") << "";
+        QTest::newRow("e:") << "e:" << QByteArray("'e:' コマンドは受け付けません") << "";
+        QTest::newRow("1:") << "1:" << QByteArray("'1:' コマンドは受け付けません") << "";
+        QTest::newRow("d:\\temp") << "d:\\temp" << QByteArray("'d:\\temp' コマンドは受け付けません") << "";
+    }
+    void dispatches()
+    {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, output);
+        QFETCH(QString, directory);
+        ScreenFixture screen;
+        screen.history = letters("ab");
+        screen.enter(line);
+
+        QCOMPARE(screen.command, QString());
+        QCOMPARE(screen.history.value(0), line);
+        QCOMPARE(screen.history.size(), 3);
+        if (output.endsWith("not found"))
+            QVERIFY2(screen.output.contains(output), screen.output.constData());
+        else
+            QCOMPARE(screen.output, output);
+        const QString expected = directory.isEmpty()
+                                     ? QStringLiteral("previous label")
+                                     : QDir::cleanPath(m_dir->filePath(directory));
+        QCOMPARE(screen.label, expected);
+        if (!directory.isEmpty())
+            QCOMPARE(platform::CurrentDirectory(), expected);
+        else
+            QCOMPARE(platform::CurrentDirectory(), m_dir->filePath(QStringLiteral("sub")));
+    }
+
+    void commandsRunInTheCurrentDirectory()
+    {
+        ScreenFixture screen;
+        screen.enter(QStringLiteral("cd .."));
+        screen.enter(QStringLiteral("pwd"));
+        QCOMPARE(screen.output, QFile::encodeName(m_dir->path()) + '\n');
+    }
+
+    void failureOfTheRunnerShowsTheMessage()
+    {
+        qputenv("ComSpec", "/nonexistent/interpreter");
+        ScreenFixture screen;
+        screen.enter(QStringLiteral("echo hi"));
+        qputenv("ComSpec", "/bin/sh");
+        QCOMPARE(screen.output, QByteArray("'echo hi' コマンドは受け付けません"));
+        QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QCOMPARE(screen.history, QStringList{QStringLiteral("echo hi")});
+        QCOMPARE(screen.command, QString());
+    }
+
+    void vanishedDirectoryShowsTheMessage()
+    {
+        // The label cannot be read back, so the line fails after it ran.
+        QVERIFY(QDir(m_dir->filePath(QStringLiteral("sub"))).removeRecursively());
+        ScreenFixture screen;
+        screen.enter(QStringLiteral("true"));
+        QCOMPARE(screen.output, QByteArray("'true' コマンドは受け付けません"));
+        QCOMPARE(screen.label, QStringLiteral("previous label"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsole)
+#include "tst_console.moc"
