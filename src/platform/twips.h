@@ -1,0 +1,21 @@
+#pragma once
+
+// Geometry in twips: 1440 to the inch, so 15 to a pixel at 96 dpi and 12 at
+// 120 dpi. Design geometry stays in twips and is converted where it meets Qt.
+namespace platform {
+
+float TwipsPerPixelX();
+float TwipsPerPixelY();
+
+// twips / twips-per-pixel, rounded.
+int TwipsToPixelsX(float twips);
+int TwipsToPixelsY(float twips);
+
+float PixelsToTwipsXf(int pixels);
+float PixelsToTwipsYf(int pixels);
+
+// The whole screen, taskbar included.
+float ScreenWidthTwips();
+float ScreenHeightTwips();
+
+} // namespace platform
