@@ -1,0 +1,159 @@
+#include "ui/outputpane/linetable.h"
+
+#include "ui/outputpane/columns.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Eight bytes at a time: each helper sets the high bit of every byte that
+// matches, exactly, so bit positions name byte positions.
+constexpr quint64 kOnes = 0x0101010101010101ULL;
+constexpr quint64 kHigh = 0x8080808080808080ULL;
+constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+constexpr quint64 zeroBytes(quint64 x)
+{
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+constexpr quint64 bytesEqual(quint64 x, unsigned char c)
+{
+    return zeroBytes(x ^ (kOnes * c));
+}
+
+struct Word
+{
+    quint64 newlines = 0;
+    // Bytes that need the exact column count: controls (except a line
+    // break's CR LF), DEL and everything outside ASCII.
+    quint64 special = 0;
+};
+
+Word classify(quint64 w, quint64 validBits)
+{
+    Word word;
+    word.newlines = bytesEqual(w, '\n') & validBits;
+    const quint64 crBeforeLf = bytesEqual(w, '\r') & (word.newlines >> 8);
+    const quint64 controls = zeroBytes(w & (kOnes * 0xE0)) | bytesEqual(w, 0x7F) | (w & kHigh);
+    word.special = controls & ~word.newlines & ~crBeforeLf & validBits;
+    return word;
+}
+
+quint64 load(const char *p, qsizetype available)
+{
+    quint64 w = 0;
+    std::memcpy(&w, p, size_t(std::min<qsizetype>(available, 8)));
+    return qFromLittleEndian(w);
+}
+
+quint64 validBitsFor(qsizetype available)
+{
+    return available >= 8 ? ~quint64(0) : (quint64(1) << (8 * available)) - 1;
+}
+
+struct Counts
+{
+    qsizetype newlines = 0;
+    bool allAscii = true;
+};
+
+Counts countNewlines(const char *data, qsizetype size)
+{
+    Counts counts;
+    quint64 high = 0;
+    for (qsizetype at = 0; at < size; at += 8) {
+        const quint64 w = load(data + at, size - at);
+        high |= w;
+        counts.newlines += std::popcount(bytesEqual(w, '\n') & validBitsFor(size - at));
+    }
+    counts.allAscii = (high & kHigh) == 0;
+    return counts;
+}
+
+} // namespace
+
+LineTable::Scan LineTable::build(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    const Counts counts = countNewlines(data, size);
+
+    clear();
+    m_count = counts.newlines + 1;
+    const bool narrow = size <= qsizetype(std::numeric_limits<quint32>::max());
+    if (narrow)
+        m_narrow = std::make_unique_for_overwrite<quint32[]>(size_t(m_count));
+    else
+        m_wide = std::make_unique_for_overwrite<qint64[]>(size_t(m_count));
+    const auto store = [&](qsizetype index, qsizetype offset) {
+        if (narrow)
+            m_narrow[index] = quint32(offset);
+        else
+            m_wide[index] = offset;
+    };
+
+    Scan scan;
+    scan.lineCount = m_count;
+    scan.allAscii = counts.allAscii;
+    qsizetype lineBegin = 0;
+    qsizetype stored = 0;
+    bool special = false;
+    const auto finishLine = [&](qsizetype end) {
+        if (end > lineBegin && data[end - 1] == '\r')
+            --end;
+        const qsizetype length = end - lineBegin;
+        if (!special)
+            scan.widestColumns = std::max(scan.widestColumns, length);
+        // A tab is at most eight columns, every other byte at most one.
+        else if (length * columns::kTabWidth > scan.widestColumns)
+            scan.widestColumns =
+                std::max(scan.widestColumns, columns::advance(data + lineBegin, data + end, 0));
+    };
+
+    store(stored++, 0);
+    for (qsizetype at = 0; at < size; at += 8) {
+        Word word = classify(load(data + at, size - at), validBitsFor(size - at));
+        while (word.newlines) {
+            const int bit = std::countr_zero(word.newlines);
+            const quint64 before = (quint64(1) << bit) - 1;
+            special = special || (word.special & before);
+            word.special &= ~before;
+            const qsizetype newline = at + bit / 8;
+            finishLine(newline);
+            lineBegin = newline + 1;
+            store(stored++, lineBegin);
+            special = false;
+            word.newlines &= word.newlines - 1;
+        }
+        special = special || word.special;
+    }
+    finishLine(size);
+    return scan;
+}
+
+void LineTable::clear()
+{
+    m_count = 0;
+    m_narrow.reset();
+    m_wide.reset();
+}
+
+qsizetype LineTable::lineAt(qsizetype offset) const
+{
+    const auto search = [&](const auto *starts) {
+        return qsizetype(std::upper_bound(starts, starts + m_count, offset) - starts) - 1;
+    };
+    const qsizetype line = m_narrow ? search(m_narrow.get()) : search(m_wide.get());
+    return std::clamp<qsizetype>(line, 0, m_count - 1);
+}
+
+qsizetype LineTable::bytesKept() const
+{
+    return m_count * qsizetype(m_narrow ? sizeof(quint32) : sizeof(qint64));
+}

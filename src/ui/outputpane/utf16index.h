@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <vector>
+
+// Converts between byte offsets into valid UTF-8 and UTF-16 offsets, as
+// QString and the accessibility interface count them. Pure ASCII needs no
+// table; otherwise the UTF-16 count at every 4 KiB is kept, built on first
+// use, so each lookup walks at most one block.
+class Utf16Index
+{
+public:
+    void reset(const QByteArray *bytes, bool allAscii);
+
+    qsizetype utf16Size() const;
+    // byteOffset must lie on a character boundary.
+    qsizetype utf16At(qsizetype byteOffset) const;
+    // An offset inside a surrogate pair maps to the start of its character.
+    qsizetype byteAt(qsizetype utf16Offset) const;
+
+private:
+    static constexpr qsizetype kBlock = 4096;
+    void ensureBuilt() const;
+    qsizetype unitsBetween(qsizetype from, qsizetype to) const;
+
+    const QByteArray *m_bytes = nullptr;
+    bool m_allAscii = true;
+    mutable std::vector<qsizetype> m_blockUnits; // units before each block
+    mutable qsizetype m_totalUnits = -1;
+};
