@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+// The INI text behind the profile-string functions, worked on as bytes so
+// that every byte a write does not touch stays exactly as it was.
+namespace platform::profile {
+
+// The value of key in section: the trimmed text after the first "=" of the
+// key's line, or nothing when the section or the key is missing. A leading
+// byte-order mark is skipped.
+std::optional<QByteArray> findValue(const QByteArray &file, QByteArrayView section, QByteArrayView key);
+
+// The file with key in section set to value: the key's line changed after its
+// "=", or a line appended to the section, or the section appended to the file.
+// New lines end like the file's first line (LF when it has none).
+QByteArray withValue(const QByteArray &file, QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
+// text with every CR and LF replaced by a blank.
+QByteArray onOneLine(QByteArrayView text);
+
+// The length of text cut to at most limit bytes without splitting a UTF-8
+// sequence.
+qsizetype cutAtCharacter(QByteArrayView text, qsizetype limit);
+
+} // namespace platform::profile

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// What the restore and the save of the main window read and change on it.
+// Positions and sizes are in twips, as single-precision numbers.
+class PersistentWindow
+{
+public:
+    virtual ~PersistentWindow() = default;
+
+    virtual float windowLeftTwips() const = 0;
+    virtual void setWindowLeftTwips(float twips) = 0;
+    virtual float windowTopTwips() const = 0;
+    virtual void setWindowTopTwips(float twips) = 0;
+    // The outer size, frame included.
+    virtual float windowWidthTwips() const = 0;
+    virtual float windowHeightTwips() const = 0;
+    // The whole screen, taskbar included.
+    virtual float screenWidthTwips() const = 0;
+    virtual float screenHeightTwips() const = 0;
+
+    // The caption of Label1.
+    virtual void setDirectoryCaption(const QString &directory) = 0;
+
+    // The list of Combo1, newest at index 0.
+    virtual int historyCount() const = 0;
+    virtual QString historyItem(int index) const = 0;
+    virtual void appendHistoryItem(const QString &text) = 0;
+
+    // The held folder path SavePath.
+    virtual QString savePath() const = 0;
+    virtual void setSavePath(const QString &path) = 0;
+
+    virtual QString applicationFolder() const = 0;
+};
