@@ -1,0 +1,35 @@
+#include "ui/about/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace twips {
+
+double TwipsPerPixelX()
+{
+    return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+}
+
+double TwipsPerPixelY()
+{
+    return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+}
+
+int ToPixelsX(double twips)
+{
+    return int(std::lround(twips / TwipsPerPixelX()));
+}
+
+int ToPixelsY(double twips)
+{
+    return int(std::lround(twips / TwipsPerPixelY()));
+}
+
+QRect ToPixels(double left, double top, double width, double height)
+{
+    return QRect(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
+}
+
+} // namespace twips

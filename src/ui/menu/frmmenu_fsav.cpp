@@ -1,0 +1,4 @@
+#include "ui/menu/frmmenu.h"
+
+// The save of the output pane to a file; the dialogs fill it in.
+void frmMenu::fsav_Click() {}
