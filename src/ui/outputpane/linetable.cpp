@@ -104,8 +104,9 @@ LineTable::Scan LineTable::build(const QByteArray &bytes)
     qsizetype lineBegin = 0;
     qsizetype stored = 0;
     bool special = false;
+    // end is the line's LF, or the end of the text for the last line.
     const auto finishLine = [&](qsizetype end) {
-        if (end > lineBegin && data[end - 1] == '\r')
+        if (end < size && end > lineBegin && data[end - 1] == '\r')
             --end;
         const qsizetype length = end - lineBegin;
         if (!special)
