@@ -15,7 +15,9 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
-    Form1 form;
-    form.show();
+    // The process ends inside the main window's closing handler; the forms
+    // layer owns the window, so it is not destroyed here.
+    auto *form = new Form1;
+    form->show();
     return app.exec();
 }

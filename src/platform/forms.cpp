@@ -17,6 +17,12 @@ QList<Form *> &loadedForms()
     return forms;
 }
 
+UnloadObserver &unloadObserver()
+{
+    static UnloadObserver observer;
+    return observer;
+}
+
 EndProcessHandler &endProcessHandler()
 {
     static EndProcessHandler handler;
@@ -81,11 +87,15 @@ void Unload(Form *form, int unloadMode)
     if (!form || form->m_unloading)
         return;
     form->m_unloading = true;
+    if (unloadObserver())
+        unloadObserver()(form, UnloadPhase::QueryUnloadBegins);
     int cancel = 0;
     form->QueryUnload(cancel, unloadMode);
     // The form may be inside one of its own handlers: it leaves the collection
     // now and is deleted once control is back in the event loop.
     loadedForms().removeOne(form);
+    if (unloadObserver())
+        unloadObserver()(form, UnloadPhase::Unloaded);
     form->hide();
     form->deleteLater();
 }
@@ -113,6 +123,12 @@ void EndProcess()
     }
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+UnloadObserver SetUnloadObserver(UnloadObserver observer)
+{
+    std::swap(unloadObserver(), observer);
+    return observer;
 }
 
 EndProcessHandler SetEndProcessHandler(EndProcessHandler handler)

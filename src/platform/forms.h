@@ -52,6 +52,12 @@ void Unload(Form *form, int unloadMode = Form::FormCode);
 // or hidden.
 void ShowModal(Form *form);
 
+// Watches unloads, for tests that check the order of a shutdown: called when
+// a form's QueryUnload begins and when the form has left the collection.
+enum class UnloadPhase { QueryUnloadBegins, Unloaded };
+using UnloadObserver = std::function<void(Form *form, UnloadPhase phase)>;
+UnloadObserver SetUnloadObserver(UnloadObserver observer);
+
 // Ends the process at once: nothing after it runs. Tests replace the ending
 // through the seam below to watch the order of a shutdown in-process; their
 // handler returns, and the code after the call then runs.

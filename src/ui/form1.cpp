@@ -2,67 +2,257 @@
 
 #include "console/commandconsole.h"
 #include "platform/drives.h"
+#include "platform/twips.h"
+#include "settings/applicationpath.h"
+#include "settings/mod_rgn_userfunction.h"
+#include "settings/statepersistence.h"
+#include "ui/busyinput.h"
+#include "ui/icon/programicon.h"
+#include "ui/layoutrule.h"
+#include "ui/menu/frmmenu.h"
 #include "ui/outputpane/outputpane.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
-Form1::Form1(QWidget *parent) : QWidget(parent)
+namespace {
+
+// Design geometry in twips.
+constexpr float kClientWidth = 5055, kClientHeight = 3735;
+constexpr float kClientLeft = 3840, kClientTop = 4005;
+struct ControlGeometry
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quorvel"));
-    createControls();
-    resize(337, 249);
-    try {
-        setDirectoryCaption(platform::CurrentDirectory());
-    } catch (const std::exception &) {
+    float left, top, width, height;
+};
+constexpr ControlGeometry kCombo1{0, 240, 5055, 300};
+constexpr ControlGeometry kText2{0, 600, 5055, 3135};
+constexpr ControlGeometry kLabel1{0, 0, 5055, 255};
+
+QRect toPixels(const ControlGeometry &g)
+{
+    return QRect(platform::TwipsToPixelsX(g.left), platform::TwipsToPixelsY(g.top),
+                 platform::TwipsToPixelsX(g.width), platform::TwipsToPixelsY(g.height));
+}
+
+int buttonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return Form1::LeftButton;
+    case Qt::RightButton:
+        return Form1::RightButton;
+    case Qt::MiddleButton:
+        return Form1::MiddleButton;
+    default:
+        return 0;
     }
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+           | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : platform::Form(QStringLiteral("Form1"), parent)
+{
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowIcon(ProgramIcon());
+    createControls();
+    placeAtDesignGeometry();
+    holdInputWhileCommandsRun();
+    Load();
 }
 
 void Form1::createControls()
 {
-    // Creation order is stacking order: the command box lies over the label.
-    Label1 = new QLabel(QStringLiteral("Label1"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setGeometry(0, 0, 337, 17);
-
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     // The history is ours alone: no completion into an entry, no lines added by Qt.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setGeometry(0, 16, 337, 20);
-    Combo1->lineEdit()->installEventFilter(this);
-    Combo1->stackUnder(nullptr);
+    Combo1->installEventFilter(this);
 
     Text2 = new OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(0, 40, 337, 209);
 
+    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->installEventFilter(this);
+    // A label lies under the command box that overlaps it.
     Label1->lower();
+
     setTabOrder(Combo1, Text2);
     Combo1->setFocus();
     setCommandText(QString());
 }
 
+void Form1::placeAtDesignGeometry()
+{
+    setGeometry(platform::TwipsToPixelsX(kClientLeft), platform::TwipsToPixelsY(kClientTop),
+                platform::TwipsToPixelsX(kClientWidth), platform::TwipsToPixelsY(kClientHeight));
+    Label1->setGeometry(toPixels(kLabel1));
+    Text2->setGeometry(toPixels(kText2));
+    // The box keeps its design height so the strip above the pane stays free.
+    const QRect combo = toPixels(kCombo1);
+    Combo1->setGeometry(combo);
+    Combo1->setFixedHeight(combo.height());
+}
+
+void Form1::holdInputWhileCommandsRun()
+{
+    m_busyInput = new BusyInput(this);
+    connect(&m_commandWait, &platform::EventLoopWait::waitStarted, m_busyInput, &BusyInput::begin);
+    connect(&m_commandWait, &platform::EventLoopWait::waitFinished, m_busyInput, &BusyInput::end);
+    connect(m_busyInput, &BusyInput::escapePressed, &m_commandWait, &platform::EventLoopWait::cancel);
+}
+
+void Form1::Load()
+{
+    settings::RestoreState(*this);
+}
+
+void Form1::QueryUnload(int &, int)
+{
+    settings::SaveState(*this);
+    mod_RGN_UserFunction::CloseOtherForms(Name());
+    platform::EndProcess();
+}
+
+float Form1::Left() const
+{
+    return platform::PixelsToTwipsXf(frameGeometry().x());
+}
+
+float Form1::Top() const
+{
+    return platform::PixelsToTwipsYf(frameGeometry().y());
+}
+
+void Form1::setLeft(float twips)
+{
+    move(platform::TwipsToPixelsX(twips), frameGeometry().y());
+}
+
+void Form1::setTop(float twips)
+{
+    move(frameGeometry().x(), platform::TwipsToPixelsY(twips));
+}
+
+float Form1::Width() const
+{
+    return platform::PixelsToTwipsXf(frameGeometry().width());
+}
+
+float Form1::Height() const
+{
+    return platform::PixelsToTwipsYf(frameGeometry().height());
+}
+
+float Form1::screenWidthTwips() const
+{
+    return platform::ScreenWidthTwips();
+}
+
+float Form1::screenHeightTwips() const
+{
+    return platform::ScreenHeightTwips();
+}
+
+QString Form1::applicationFolder() const
+{
+    return settings::ApplicationFolder();
+}
+
+void Form1::appendHistoryItem(const QString &text)
+{
+    insertHistoryItem(historyCount(), text);
+}
+
+float Form1::ScaleHeight() const
+{
+    return platform::PixelsToTwipsYf(height());
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    platform::Form::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::Form_Resize()
+{
+    const ui::WindowExtent window{Width(), Height(), ScaleHeight(), platform::PixelsToTwipsYf(Text2->y())};
+    const ui::ControlExtent extent = ui::LayoutRule(window, mod_RGN_UserFunction::PixelsToTwipsX(8));
+    if (extent.width) {
+        const int width = platform::TwipsToPixelsX(*extent.width);
+        Label1->resize(width, Label1->height());
+        Combo1->resize(width, Combo1->height());
+        Text2->resize(width, Text2->height());
+    }
+    if (extent.paneHeight)
+        Text2->resize(Text2->width(), platform::TwipsToPixelsY(*extent.paneHeight));
+}
+
+void Form1::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    Form_MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), platform::PixelsToTwipsXf(int(at.x())),
+                   platform::PixelsToTwipsYf(int(at.y())));
+}
+
+void Form1::Form_MouseDown(int button, int, float, float)
+{
+    if (button == RightButton)
+        openPopupMenu();
+}
+
+void Form1::Label1_MouseDown(int button, int, float, float)
+{
+    if (button == RightButton)
+        openPopupMenu();
+}
+
+void Form1::openPopupMenu()
+{
+    frmMenu::Get().PopupAt(QCursor::pos());
+}
+
+void Form1::Label1_DblClick() {}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress) {
+    // The combo box keeps the focus and hands keys on to its line edit itself.
+    if (watched == Combo1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Handled here alone, so the combo box's own Enter handling never acts.
             Combo1_KeyPress(13);
             return true;
         }
         if (!key->text().isEmpty())
             Combo1_KeyPress(qint16(key->text().at(0).unicode()));
+    } else if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        Label1_MouseDown(buttonCode(mouse->button()), shiftCode(mouse->modifiers()),
+                         platform::PixelsToTwipsXf(int(mouse->position().x())),
+                         platform::PixelsToTwipsYf(int(mouse->position().y())));
+        return true;
+    } else if (watched == Label1 && event->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            Label1_DblClick();
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return platform::Form::eventFilter(watched, event);
 }
 
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
@@ -94,7 +284,7 @@ QString Form1::historyItem(int index) const
 
 void Form1::insertHistoryItem(int index, const QString &text)
 {
-    // Inserting must not change the text being typed.
+    // Changing the list must not change the text being typed.
     const QString typed = Combo1->currentText();
     Combo1->insertItem(index, text);
     if (Combo1->currentText() != typed)
