@@ -205,7 +205,11 @@ void Form1::Form_Resize()
 
 void Form1::mousePressEvent(QMouseEvent *event)
 {
+    // A press that a control left unhandled comes up here too; only the
+    // window's own surface counts.
     const QPointF at = event->position();
+    if (childAt(at.toPoint()))
+        return;
     Form_MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), platform::PixelsToTwipsXf(int(at.x())),
                    platform::PixelsToTwipsYf(int(at.y())));
 }
