@@ -3,7 +3,9 @@
 // the empty text, and the memory kept and at peak. Run with an argument
 // naming cases to run only those (seq150k seq1500k seq15m lines500 oneline
 // japanese), and --no-plain to skip QPlainTextEdit.
+#include "platform/codepage.h"
 #include "ui/outputpane/outputpane.h"
+#include "ui/outputpane/panetext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -201,6 +203,18 @@ int main(int argc, char *argv[])
         const QByteArray bytes = c.make();
         std::printf("%s: %.1f MB, %lld lines\n", c.name, double(bytes.size()) / 1e6,
                     static_cast<long long>(bytes.count('\n') + 1));
+        {
+            // Where the time to the first frame goes, without a widget.
+            QElapsedTimer timer;
+            timer.start();
+            const bool valid = platform::isValidUtf8(bytes.constData(), bytes.size());
+            const double validation = ms(timer);
+            PaneText text;
+            timer.restart();
+            text.setUtf8(bytes);
+            std::printf("  of which         validation %.1f ms%s, line table and widest line %.1f ms\n", validation,
+                        valid ? "" : " (invalid)", ms(timer));
+        }
         {
             OutputPane pane;
             pane.resize(800, 600);

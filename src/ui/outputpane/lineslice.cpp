@@ -15,9 +15,9 @@ namespace {
 
 // Lines up to this length are laid out whole, so every glyph sits exactly
 // where the font puts it; longer ones only around what is on screen.
-constexpr qsizetype kWholeLineBytes = 1024;
+constexpr qsizetype kWholeLineBytes = 256;
 // Columns laid out beyond each side of the requested range.
-constexpr qsizetype kSliceMarginColumns = 128;
+constexpr qsizetype kSliceMarginColumns = 32;
 // Layouts kept before the cache starts over.
 constexpr size_t kMaxCachedSlices = 512;
 // A width no line of a layout reaches, so nothing wraps.

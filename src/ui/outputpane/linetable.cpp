@@ -27,6 +27,13 @@ constexpr quint64 bytesEqual(quint64 x, unsigned char c)
     return zeroBytes(x ^ (kOnes * c));
 }
 
+// Number of bytes whose high bit is set in a mask from the helpers above; a
+// multiply, as std::popcount is a library call without a POPCNT target.
+constexpr int countMarked(quint64 mask)
+{
+    return int(((mask >> 7) * kOnes) >> 56);
+}
+
 struct Word
 {
     quint64 newlines = 0;
@@ -45,16 +52,31 @@ Word classify(quint64 w, quint64 validBits)
     return word;
 }
 
-quint64 load(const char *p, qsizetype available)
+// Full words load with a fixed-size copy, which compiles to one move; only
+// the last, partial word takes the general copy.
+quint64 loadWord(const char *p)
 {
-    quint64 w = 0;
-    std::memcpy(&w, p, size_t(std::min<qsizetype>(available, 8)));
+    quint64 w;
+    std::memcpy(&w, p, 8);
     return qFromLittleEndian(w);
 }
 
-quint64 validBitsFor(qsizetype available)
+quint64 loadTail(const char *p, qsizetype available)
 {
-    return available >= 8 ? ~quint64(0) : (quint64(1) << (8 * available)) - 1;
+    quint64 w = 0;
+    std::memcpy(&w, p, size_t(available));
+    return qFromLittleEndian(w);
+}
+
+// Calls visit(word, validBits) for each eight bytes of data.
+template <typename Visit>
+void forEachWord(const char *data, qsizetype size, Visit visit)
+{
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8)
+        visit(at, loadWord(data + at), ~quint64(0));
+    if (at < size)
+        visit(at, loadTail(data + at, size - at), (quint64(1) << (8 * (size - at))) - 1);
 }
 
 struct Counts
@@ -67,13 +89,51 @@ Counts countNewlines(const char *data, qsizetype size)
 {
     Counts counts;
     quint64 high = 0;
-    for (qsizetype at = 0; at < size; at += 8) {
-        const quint64 w = load(data + at, size - at);
+    forEachWord(data, size, [&](qsizetype, quint64 w, quint64 validBits) {
         high |= w;
-        counts.newlines += std::popcount(bytesEqual(w, '\n') & validBitsFor(size - at));
-    }
+        counts.newlines += countMarked(bytesEqual(w, '\n') & validBits);
+    });
     counts.allAscii = (high & kHigh) == 0;
     return counts;
+}
+
+// Stores the start of every line after the first into starts and returns the
+// widest line in columns.
+template <typename Offset>
+qsizetype storeLineStarts(const char *data, qsizetype size, Offset *starts)
+{
+    qsizetype widest = 0;
+    qsizetype lineBegin = 0;
+    bool special = false;
+    // end is the line's LF, or the end of the text for the last line.
+    const auto finishLine = [&](qsizetype end) {
+        if (end < size && end > lineBegin && data[end - 1] == '\r')
+            --end;
+        const qsizetype length = end - lineBegin;
+        if (!special)
+            widest = std::max(widest, length);
+        // A tab is at most eight columns, every other byte at most one.
+        else if (length * columns::kTabWidth > widest)
+            widest = std::max(widest, columns::advance(data + lineBegin, data + end, 0));
+    };
+    forEachWord(data, size, [&](qsizetype at, quint64 w, quint64 validBits) {
+        Word word = classify(w, validBits);
+        while (word.newlines) {
+            const int bit = std::countr_zero(word.newlines);
+            const quint64 before = (quint64(1) << bit) - 1;
+            special = special || (word.special & before);
+            word.special &= ~before;
+            const qsizetype newline = at + bit / 8;
+            finishLine(newline);
+            lineBegin = newline + 1;
+            *starts++ = Offset(lineBegin);
+            special = false;
+            word.newlines &= word.newlines - 1;
+        }
+        special = special || word.special;
+    });
+    finishLine(size);
+    return widest;
 }
 
 } // namespace
@@ -86,55 +146,18 @@ LineTable::Scan LineTable::build(const QByteArray &bytes)
 
     clear();
     m_count = counts.newlines + 1;
-    const bool narrow = size <= qsizetype(std::numeric_limits<quint32>::max());
-    if (narrow)
-        m_narrow = std::make_unique_for_overwrite<quint32[]>(size_t(m_count));
-    else
-        m_wide = std::make_unique_for_overwrite<qint64[]>(size_t(m_count));
-    const auto store = [&](qsizetype index, qsizetype offset) {
-        if (narrow)
-            m_narrow[index] = quint32(offset);
-        else
-            m_wide[index] = offset;
-    };
-
     Scan scan;
     scan.lineCount = m_count;
     scan.allAscii = counts.allAscii;
-    qsizetype lineBegin = 0;
-    qsizetype stored = 0;
-    bool special = false;
-    // end is the line's LF, or the end of the text for the last line.
-    const auto finishLine = [&](qsizetype end) {
-        if (end < size && end > lineBegin && data[end - 1] == '\r')
-            --end;
-        const qsizetype length = end - lineBegin;
-        if (!special)
-            scan.widestColumns = std::max(scan.widestColumns, length);
-        // A tab is at most eight columns, every other byte at most one.
-        else if (length * columns::kTabWidth > scan.widestColumns)
-            scan.widestColumns =
-                std::max(scan.widestColumns, columns::advance(data + lineBegin, data + end, 0));
-    };
-
-    store(stored++, 0);
-    for (qsizetype at = 0; at < size; at += 8) {
-        Word word = classify(load(data + at, size - at), validBitsFor(size - at));
-        while (word.newlines) {
-            const int bit = std::countr_zero(word.newlines);
-            const quint64 before = (quint64(1) << bit) - 1;
-            special = special || (word.special & before);
-            word.special &= ~before;
-            const qsizetype newline = at + bit / 8;
-            finishLine(newline);
-            lineBegin = newline + 1;
-            store(stored++, lineBegin);
-            special = false;
-            word.newlines &= word.newlines - 1;
-        }
-        special = special || word.special;
+    if (size <= qsizetype(std::numeric_limits<quint32>::max())) {
+        m_narrow = std::make_unique_for_overwrite<quint32[]>(size_t(m_count));
+        m_narrow[0] = 0;
+        scan.widestColumns = storeLineStarts(data, size, m_narrow.get() + 1);
+    } else {
+        m_wide = std::make_unique_for_overwrite<qint64[]>(size_t(m_count));
+        m_wide[0] = 0;
+        scan.widestColumns = storeLineStarts(data, size, m_wide.get() + 1);
     }
-    finishLine(size);
     return scan;
 }
 
