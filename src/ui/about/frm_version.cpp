@@ -25,7 +25,8 @@ QLabel *createLabel(QWidget *parent, const QString &name, const QString &text, c
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Text starts at the label's top, as the designed geometry expects.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFocusPolicy(Qt::NoFocus);
     label->setGeometry(geometry);
     return label;
@@ -85,7 +86,10 @@ void frm_Version::createControls()
     Label2 = createLabel(this, QStringLiteral("Label2"), QStringLiteral("Version 1.0.0"),
                          twips::ToPixels(1515, 525, 1515, 285));
     Label2->setFont(platform::VersionFont());
-    Label1 = createLabel(this, QStringLiteral("Label1"), QStringLiteral("MIT ライセンスで配布しています"),
+    // The label reaches below the bottom of the box. A Japanese line, drawn with
+    // a CJK fallback font, sits too low to be seen whole there, so the notice
+    // keeps to Latin letters without descenders.
+    Label1 = createLabel(this, QStringLiteral("Label1"), QStringLiteral("MIT License. Free software."),
                          twips::ToPixels(780, 930, 2775, 225));
 
     const QPixmap icon = ProgramIconPixmap();

@@ -143,18 +143,32 @@ void TestFrmVersion::showsNameVersionAndNotice()
         QCOMPARE(label->text(), text);
     QCOMPARE(label->font(), font);
     QCOMPARE(label->textFormat(), Qt::PlainText);
-    QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
+    QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(label->frameShape(), QFrame::NoFrame);
 }
 
 void TestFrmVersion::noticeFitsOnOneLine()
 {
-    const QLabel *notice = frm_Version::Get().Label1;
+    frm_Version &box = frm_Version::Get();
+    QLabel *notice = box.Label1;
     QVERIFY(!notice->text().trimmed().isEmpty());
     QVERIFY(!notice->text().contains(QLatin1Char('\n')));
     QVERIFY(!notice->wordWrap());
     QVERIFY2(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->width(),
              qPrintable(QString::number(notice->fontMetrics().horizontalAdvance(notice->text()))));
+    // The label reaches past the bottom of the client area, so its drawn text
+    // must end above that edge to be seen whole.
+    const QImage drawn = notice->grab().toImage();
+    const QColor background = notice->palette().color(QPalette::Window);
+    int lowestInk = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y) != background)
+                lowestInk = y;
+        }
+    }
+    QVERIFY(lowestInk >= 0);
+    QVERIFY2(notice->y() + lowestInk < box.height(), qPrintable(QString::number(notice->y() + lowestInk)));
 }
 
 void TestFrmVersion::showsTheIconAtItsNaturalSize()
