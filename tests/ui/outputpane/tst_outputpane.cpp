@@ -284,7 +284,7 @@ void TestOutputPane::keyboardAtEdges_data()
     row("Right ends a selection at its end", "abcd", 3, 1, Qt::Key_Right, none, 3, 3);
     row("Left ends a selection at its start", "abcd", 1, 3, Qt::Key_Left, none, 1, 1);
     row("Ctrl+Right to the next word", "foo bar", 0, 0, Qt::Key_Right, ctrl, 4, 4);
-    row("Ctrl+Left to the word start", "foo bar", 7, 7, Qt::Key_Left, ctrl, 4, 4);
+    row("Ctrl+Left back to a word start", "foo bar", 7, 7, Qt::Key_Left, ctrl, 4, 4);
 }
 
 void TestOutputPane::keyboardAtEdges()
