@@ -17,14 +17,14 @@ double TwipsPerPixelY()
     return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY();
 }
 
-int ToPixelsX(double twips)
+int ToPixelsX(double length)
 {
-    return int(std::lround(twips / TwipsPerPixelX()));
+    return int(std::lround(length / TwipsPerPixelX()));
 }
 
-int ToPixelsY(double twips)
+int ToPixelsY(double length)
 {
-    return int(std::lround(twips / TwipsPerPixelY()));
+    return int(std::lround(length / TwipsPerPixelY()));
 }
 
 QRect ToPixels(double left, double top, double width, double height)

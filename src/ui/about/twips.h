@@ -8,8 +8,8 @@ namespace twips {
 
 double TwipsPerPixelX();
 double TwipsPerPixelY();
-int ToPixelsX(double twips);
-int ToPixelsY(double twips);
+int ToPixelsX(double length);
+int ToPixelsY(double length);
 QRect ToPixels(double left, double top, double width, double height);
 
 } // namespace twips
