@@ -40,6 +40,11 @@ int TwipsToPixelsY(float twips)
     return int(std::lround(twips / TwipsPerPixelY()));
 }
 
+QRect TwipsToPixels(float left, float top, float width, float height)
+{
+    return QRect(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
+}
+
 float PixelsToTwipsXf(int pixels)
 {
     return float(pixels) * TwipsPerPixelX();

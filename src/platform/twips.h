@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // Geometry in twips: 1440 to the inch, so 15 to a pixel at 96 dpi and 12 at
 // 120 dpi. Design geometry stays in twips and is converted where it meets Qt.
 namespace platform {
@@ -10,6 +12,9 @@ float TwipsPerPixelY();
 // twips / twips-per-pixel, rounded.
 int TwipsToPixelsX(float twips);
 int TwipsToPixelsY(float twips);
+
+// A rectangle given in twips, in pixels.
+QRect TwipsToPixels(float left, float top, float width, float height);
 
 float PixelsToTwipsXf(int pixels);
 float PixelsToTwipsYf(int pixels);

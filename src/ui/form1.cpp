@@ -24,19 +24,9 @@ namespace {
 // Design geometry in twips.
 constexpr float kClientWidth = 5055, kClientHeight = 3735;
 constexpr float kClientLeft = 3840, kClientTop = 4005;
-struct ControlGeometry
-{
-    float left, top, width, height;
-};
-constexpr ControlGeometry kCombo1{0, 240, 5055, 300};
-constexpr ControlGeometry kText2{0, 600, 5055, 3135};
-constexpr ControlGeometry kLabel1{0, 0, 5055, 255};
-
-QRect toPixels(const ControlGeometry &g)
-{
-    return QRect(platform::TwipsToPixelsX(g.left), platform::TwipsToPixelsY(g.top),
-                 platform::TwipsToPixelsX(g.width), platform::TwipsToPixelsY(g.height));
-}
+QRect combo1Pixels() { return platform::TwipsToPixels(0, 240, 5055, 300); }
+QRect text2Pixels() { return platform::TwipsToPixels(0, 600, 5055, 3135); }
+QRect label1Pixels() { return platform::TwipsToPixels(0, 0, 5055, 255); }
 
 int buttonCode(Qt::MouseButton button)
 {
@@ -100,10 +90,10 @@ void Form1::placeAtDesignGeometry()
 {
     setGeometry(platform::TwipsToPixelsX(kClientLeft), platform::TwipsToPixelsY(kClientTop),
                 platform::TwipsToPixelsX(kClientWidth), platform::TwipsToPixelsY(kClientHeight));
-    Label1->setGeometry(toPixels(kLabel1));
-    Text2->setGeometry(toPixels(kText2));
+    Label1->setGeometry(label1Pixels());
+    Text2->setGeometry(text2Pixels());
     // The box keeps its design height so the strip above the pane stays free.
-    const QRect combo = toPixels(kCombo1);
+    const QRect combo = combo1Pixels();
     Combo1->setGeometry(combo);
     Combo1->setFixedHeight(combo.height());
 }

@@ -1,7 +1,7 @@
 #include "ui/about/frm_version.h"
 
 #include "platform/fonts.h"
-#include "ui/about/twips.h"
+#include "platform/twips.h"
 #include "ui/icon/programicon.h"
 
 #include <QGuiApplication>
@@ -69,31 +69,31 @@ void frm_Version::setFixedFrame()
 {
     setWindowTitle(QStringLiteral("バージョン情報"));
     setWindowIcon(ProgramIcon());
-    setFixedSize(twips::ToPixelsX(3945), twips::ToPixelsY(1125));
+    setFixedSize(platform::TwipsToPixelsX(3945), platform::TwipsToPixelsY(1125));
 }
 
 void frm_Version::createControls()
 {
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips::ToPixels(3075, 120, 795, 345));
+    Command1->setGeometry(platform::TwipsToPixels(3075, 120, 795, 345));
     // Enter presses the focused default button; no button answers Esc.
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frm_Version::Command1_Click);
 
-    Label3 = createLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorvel"), twips::ToPixels(840, 180, 1935, 285));
+    Label3 = createLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorvel"), platform::TwipsToPixels(840, 180, 1935, 285));
     Label3->setFont(platform::ProductNameFont());
     Label2 = createLabel(this, QStringLiteral("Label2"), QStringLiteral("Version 1.0.0"),
-                         twips::ToPixels(1515, 525, 1515, 285));
+                         platform::TwipsToPixels(1515, 525, 1515, 285));
     Label2->setFont(platform::VersionFont());
     // The label reaches below the bottom of the box. A Japanese line, drawn with
     // a CJK fallback font, sits too low to be seen whole there, so the notice
     // keeps to Latin letters without descenders.
     Label1 = createLabel(this, QStringLiteral("Label1"), QStringLiteral("MIT License. Free software."),
-                         twips::ToPixels(780, 930, 2775, 225));
+                         platform::TwipsToPixels(780, 930, 2775, 225));
 
     const QPixmap icon = ProgramIconPixmap();
-    Image1 = createLabel(this, QStringLiteral("Image1"), QString(), QRect(twips::ToPixels(180, 210, 0, 0).topLeft(), icon.size()));
+    Image1 = createLabel(this, QStringLiteral("Image1"), QString(), QRect(platform::TwipsToPixels(180, 210, 0, 0).topLeft(), icon.size()));
     Image1->setPixmap(icon);
 
     Command1->setFocus();
@@ -120,8 +120,8 @@ void frm_Version::paintEvent(QPaintEvent *)
     for (const LineElement &line : line1Elements()) {
         const QColor colour = line.colour.isValid() ? line.colour : palette().color(QPalette::WindowText);
         painter.setPen(QPen(colour, line.widthPixels, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(twips::ToPixelsX(line.x1), twips::ToPixelsY(line.y1), twips::ToPixelsX(line.x2),
-                         twips::ToPixelsY(line.y2));
+        painter.drawLine(platform::TwipsToPixelsX(line.x1), platform::TwipsToPixelsY(line.y1), platform::TwipsToPixelsX(line.x2),
+                         platform::TwipsToPixelsY(line.y2));
     }
 }
 
