@@ -6,7 +6,8 @@ set -euo pipefail
 app_id=io.github.quorvel.Quorvel
 
 apt-get update
-apt-get install -y $(cat packages.txt) desktop-file-utils appstream dpkg-dev file
+apt-get install -y $(cat packages.txt) desktop-file-utils appstream dpkg-dev file \
+    openbox xdotool
 
 desktop-file-validate data/$app_id.desktop
 appstreamcli validate --no-net data/$app_id.metainfo.xml
@@ -41,3 +42,46 @@ kill "$pid"
 wait "$pid" || true
 rm -rf "$workdir"
 echo "installed quorvel ran for 3 seconds"
+
+# An unprivileged user cannot write /usr/bin: the installed program must still
+# keep its settings between runs. Each run is closed through the window
+# manager, which saves the state as a real desktop session does.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$displayfile")
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" "$xvfb" 2>/dev/null || true' EXIT
+home=$(mktemp -d)
+chown nobody:nogroup "$home"
+run_as_user() {
+    local line=$1 pid win=
+    (cd "$home" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin /usr/bin/quorvel) &
+    pid=$!
+    for _ in $(seq 100); do
+        win=$(xdotool search --classname quorvel 2>/dev/null | tail -1) && [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || { echo "no quorvel window appeared" >&2; return 1; }
+    sleep 1
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+    if [ -n "$line" ]; then
+        xdotool type --delay 20 "$line"
+        xdotool key Return
+        sleep 1
+    fi
+    xdotool key alt+F4
+    timeout 10 tail --pid="$pid" -f /dev/null || { kill "$pid"; echo "quorvel did not close" >&2; return 1; }
+}
+settings=$home/.config/quorvel/quorvel.ini
+run_as_user "cd /tmp"
+grep -qx 'LASTCPATH=/tmp' "$settings"
+# The second run starts elsewhere: it must restore /tmp and save it again.
+run_as_user ""
+grep -qx 'LASTCPATH=/tmp' "$settings"
+grep -qx 'COMBO0=cd /tmp' "$settings"
+rm -rf "$home" "$displayfile"
+echo "installed quorvel kept its settings in $settings between runs"
