@@ -1,6 +1,8 @@
 #include "ui/form1.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdlib>
 
@@ -15,6 +17,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvel.Quorvel"));
+    // The program speaks Japanese; so do the toolkit's own dialogs and menus
+    // where Qt's translations are installed.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
+
     // The process ends inside the main window's closing handler; the forms
     // layer owns the window, so it is not destroyed here.
     auto *form = new Form1;
