@@ -44,6 +44,16 @@ QList<Form *> Forms();
 // The loaded form of that name, or nullptr.
 Form *FindForm(const QString &name);
 
+// Referring to a form by its class loads it when it is not loaded; the loaded
+// one comes back afterwards.
+template <typename F>
+F &LoadedForm(const QString &name)
+{
+    if (auto *loaded = qobject_cast<F *>(FindForm(name)))
+        return *loaded;
+    return *new F;
+}
+
 // Runs the form's QueryUnload to its end, then destroys the form. A request
 // for a form whose unloading is already under way returns at once.
 void Unload(Form *form, int unloadMode = Form::FormCode);

@@ -60,9 +60,7 @@ frm_Version::frm_Version() : platform::Form(QStringLiteral("frm_Version"), nullp
 
 frm_Version &frm_Version::Get()
 {
-    if (auto *loaded = qobject_cast<frm_Version *>(platform::FindForm(QStringLiteral("frm_Version"))))
-        return *loaded;
-    return *new frm_Version;
+    return platform::LoadedForm<frm_Version>(QStringLiteral("frm_Version"));
 }
 
 void frm_Version::setFixedFrame()

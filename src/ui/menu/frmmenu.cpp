@@ -13,9 +13,7 @@ frmMenu::frmMenu() : platform::Form(QStringLiteral("frmMenu"))
 
 frmMenu &frmMenu::Get()
 {
-    if (auto *loaded = qobject_cast<frmMenu *>(platform::FindForm(QStringLiteral("frmMenu"))))
-        return *loaded;
-    return *new frmMenu;
+    return platform::LoadedForm<frmMenu>(QStringLiteral("frmMenu"));
 }
 
 void frmMenu::createMenu()
