@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "console/commandconsole.h"
+#include "dialogs/label1_dblclick.h"
 #include "platform/drives.h"
 #include "platform/twips.h"
 #include "settings/applicationpath.h"
@@ -221,7 +222,10 @@ void Form1::openPopupMenu()
     frmMenu::Get().PopupAt(QCursor::pos());
 }
 
-void Form1::Label1_DblClick() {}
+void Form1::Label1_DblClick()
+{
+    dialogs::Label1_DblClick(*this);
+}
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {

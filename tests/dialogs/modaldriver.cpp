@@ -1,0 +1,78 @@
+#include "modaldriver.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QListView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct PendingAct
+{
+    QPointer<QWidget> openBefore;
+    std::function<void(QWidget *)> act;
+    int triesLeft = 10000;
+};
+
+void tryAct(const std::shared_ptr<PendingAct> &pending)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != pending->openBefore && modal->isVisible()) {
+        pending->act(modal);
+        return;
+    }
+    if (--pending->triesLeft > 0)
+        QTimer::singleShot(0, [pending] { tryAct(pending); });
+}
+
+} // namespace
+
+void WhenModalOpens(std::function<void(QWidget *modal)> act)
+{
+    auto pending = std::make_shared<PendingAct>();
+    pending->openBefore = QApplication::activeModalWidget();
+    pending->act = std::move(act);
+    QTimer::singleShot(0, [pending] { tryAct(pending); });
+}
+
+QLineEdit *FileNameField(QWidget *fileDialog)
+{
+    return fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+void EnterInFileDialog(QWidget *fileDialog, const QString &text)
+{
+    QLineEdit *field = FileNameField(fileDialog);
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void ChooseInFileDialog(QWidget *fileDialog, const QString &path)
+{
+    qobject_cast<QFileDialog *>(fileDialog)->selectFile(path);
+    QTest::keyClick(FileNameField(fileDialog), Qt::Key_Return);
+}
+
+QStringList ListedNames(QWidget *fileDialog, const QStringList &expected)
+{
+    auto *list = fileDialog->findChild<QListView *>(QStringLiteral("listView"));
+    const auto names = [list] {
+        QStringList shown;
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row)
+            shown.append(list->model()->index(row, 0, root).data().toString());
+        shown.sort();
+        return shown;
+    };
+    QStringList sorted = expected;
+    sorted.sort();
+    // The file system model reads folders in the background.
+    if (!QTest::qWaitFor([&] { return names() == sorted; }))
+        qWarning("the dialog never listed %s", qPrintable(sorted.join(QLatin1Char(','))));
+    return names();
+}

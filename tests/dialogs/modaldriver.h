@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+// Runs act, from the event loop, on the next modal widget that opens: the one
+// active once the modal widget open now (if any) is no longer the active one.
+void WhenModalOpens(std::function<void(QWidget *modal)> act);
+
+// The name field of Qt's own file dialog.
+QLineEdit *FileNameField(QWidget *fileDialog);
+
+// Puts text into a file dialog's name field and presses Enter there.
+void EnterInFileDialog(QWidget *fileDialog, const QString &text);
+
+// Selects path in a file dialog, as a click in its list does, and presses
+// Enter in its name field.
+void ChooseInFileDialog(QWidget *fileDialog, const QString &path);
+
+// The names a file dialog's list shows in its current folder once it has
+// read them: waits until expected shows, and returns what shows then.
+QStringList ListedNames(QWidget *fileDialog, const QStringList &expected);
