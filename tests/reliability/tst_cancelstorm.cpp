@@ -1,0 +1,77 @@
+// Cancel storm: `sleep 100` is started through Enter on a real Form1 and,
+// once the sleep runs, ended the way the window ends it: Esc delivered to
+// Combo1 while the command runs. Each cancel returns within 1 s and leaves no
+// process and no temporary file. 10 times, 100 with QUORVEL_LONG=1.
+#include "formfixture.h"
+#include "longform.h"
+#include "processcensus.h"
+
+#include "platform/eventloopwait.h"
+#include "ui/form1.h"
+#include "ui/outputpane/outputpane.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+class TestCancelStorm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyCancelEndsTheSleepAtOnce()
+    {
+        const int cancels = repetitions(10, 100);
+        FormFixture fixture;
+        auto *wait = dynamic_cast<platform::EventLoopWait *>(fixture.form().commandWait());
+        QVERIFY(wait);
+
+        qint64 slowest = 0;
+        for (int round = 0; round < cancels; ++round) {
+            QList<pid_t> sleeps;
+            QElapsedTimer sinceEscape;
+            // Once the window waits, look for the sleep in the interpreter's
+            // session, then press Esc as a user would.
+            QTimer look;
+            look.setInterval(5);
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                for (pid_t child : census::children()) {
+                    sleeps = census::processesInSession(child, QStringLiteral("sleep"));
+                    if (!sleeps.isEmpty())
+                        break;
+                }
+                if (sleeps.isEmpty())
+                    return;
+                look.stop();
+                sinceEscape.start();
+                QTest::keyClick(fixture.form().Combo1, Qt::Key_Escape);
+            });
+            const QMetaObject::Connection started =
+                QObject::connect(wait, &platform::EventLoopWait::waitStarted, &look, qOverload<>(&QTimer::start));
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, wait, &platform::EventLoopWait::cancel);
+            giveUp.start(10000);
+
+            fixture.enter(QStringLiteral("sleep 100"));
+            const qint64 took = sinceEscape.isValid() ? sinceEscape.nsecsElapsed() / 1000 : -1;
+            QObject::disconnect(started);
+            QVERIFY2(!sleeps.isEmpty(), qPrintable(QStringLiteral("round %1: the sleep never ran").arg(round)));
+            QVERIFY2(took >= 0 && took < 1000000, qPrintable(QStringLiteral("round %1: %2 us").arg(round).arg(took)));
+            slowest = qMax(slowest, took);
+
+            for (pid_t pid : sleeps)
+                QVERIFY2(census::hasEnded(pid), qPrintable(QStringLiteral("round %1: sleep %2 runs on").arg(round).arg(pid)));
+            QCOMPARE(census::children(), QList<pid_t>());
+            QCOMPARE(census::entriesOf(fixture.temporaryFolder()), QStringList());
+            QCOMPARE(fixture.form().Text2->text(), QString());
+            QCOMPARE(fixture.form().Combo1->currentText(), QString());
+        }
+        QVERIFY(census::hasNoChildToReap());
+        qInfo("%d cancels, the slowest returned %lld us after Esc", cancels, static_cast<long long>(slowest));
+    }
+};
+
+QTEST_MAIN(TestCancelStorm)
+#include "tst_cancelstorm.moc"

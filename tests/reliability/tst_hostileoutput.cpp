@@ -1,0 +1,107 @@
+// Hostile output through Enter on a real Form1 and a real /bin/sh: 1 MB of
+// random bytes, a single 10 MB line, NUL bytes and CR-only line ends. Each
+// shows in Text2, paints, can be saved (OutputPane::utf8() through QSaveFile,
+// as the save item writes it) and copied (Ctrl+A, Ctrl+C), without a crash.
+#include "formfixture.h"
+#include "processcensus.h"
+
+#include "platform/codepage.h"
+#include "ui/form1.h"
+#include "ui/outputpane/outputpane.h"
+
+#include <QClipboard>
+#include <QScrollBar>
+#include <QDir>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTest>
+
+class TestHostileOutput : public QObject
+{
+    Q_OBJECT
+
+    std::optional<FormFixture> m_fixture;
+
+    // Runs line and checks that the pane holds expected (valid UTF-8), that it
+    // paints, saves and copies whole.
+    void showsSavesAndCopies(const QString &line, const QByteArray &expected)
+    {
+        FormFixture &fixture = *m_fixture;
+        fixture.enter(line);
+        OutputPane *pane = fixture.form().Text2;
+        QCOMPARE(pane->utf8().size(), expected.size());
+        QVERIFY(pane->utf8() == expected);
+
+        const QPixmap frame = pane->grab();
+        QVERIFY(!frame.isNull());
+        pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+        pane->horizontalScrollBar()->setValue(pane->horizontalScrollBar()->maximum());
+        QVERIFY(!pane->grab().isNull());
+
+        const QString saved = QDir(fixture.workFolder()).filePath(QStringLiteral("saved.txt"));
+        QSaveFile out(saved);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(pane->utf8()), qint64(expected.size()));
+        QVERIFY(out.commit());
+        QFile back(saved);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QVERIFY(back.readAll() == expected);
+
+        QGuiApplication::clipboard()->clear();
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied.size(), QString::fromUtf8(expected).size());
+        QVERIFY(copied == QString::fromUtf8(expected));
+
+        QCOMPARE(census::entriesOf(fixture.temporaryFolder()), QStringList());
+    }
+
+    // A file of the work folder holding bytes, for `cat`.
+    QString fileHolding(const QByteArray &bytes)
+    {
+        const QString path = QDir(m_fixture->workFolder()).filePath(QStringLiteral("input.bin"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private Q_SLOTS:
+    void init() { m_fixture.emplace(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void oneMegabyteOfRandomBytes()
+    {
+        QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(20240611);
+        for (char &c : bytes)
+            c = char(generator.bounded(256));
+        const QString path = fileHolding(bytes);
+        showsSavesAndCopies(QStringLiteral("cat ") + path, platform::toValidUtf8(bytes));
+    }
+
+    void oneLineOfTenMegabytes()
+    {
+        showsSavesAndCopies(QStringLiteral("head -c 10485760 /dev/zero | tr '\\000' x"), QByteArray(10485760, 'x'));
+    }
+
+    void nulBytes()
+    {
+        showsSavesAndCopies(QStringLiteral("printf 'a\\000b\\000\\000c\\n\\000'"), QByteArray("a\0b\0\0c\n\0", 8));
+    }
+
+    void carriageReturnsOnly()
+    {
+        QByteArray expected;
+        for (int i = 0; i < 20000; ++i)
+            expected += "line " + QByteArray::number(i) + '\r';
+        const QString path = fileHolding(expected);
+        showsSavesAndCopies(QStringLiteral("cat ") + path, expected);
+    }
+};
+
+QTEST_MAIN(TestHostileOutput)
+#include "tst_hostileoutput.moc"
