@@ -16,13 +16,15 @@ struct PendingAct
 {
     QPointer<QWidget> openBefore;
     std::function<void(QWidget *)> act;
+    std::function<bool(QWidget *)> wanted;
     int triesLeft = 10000;
 };
 
 void tryAct(const std::shared_ptr<PendingAct> &pending)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != pending->openBefore && modal->isVisible()) {
+    const bool isWanted = pending->wanted ? pending->wanted(modal) : modal != pending->openBefore;
+    if (modal && modal->isVisible() && isWanted) {
         pending->act(modal);
         return;
     }
@@ -32,11 +34,12 @@ void tryAct(const std::shared_ptr<PendingAct> &pending)
 
 } // namespace
 
-void WhenModalOpens(std::function<void(QWidget *modal)> act)
+void WhenModalOpens(std::function<void(QWidget *modal)> act, std::function<bool(QWidget *modal)> wanted)
 {
     auto pending = std::make_shared<PendingAct>();
     pending->openBefore = QApplication::activeModalWidget();
     pending->act = std::move(act);
+    pending->wanted = std::move(wanted);
     QTimer::singleShot(0, [pending] { tryAct(pending); });
 }
 

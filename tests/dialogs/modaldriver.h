@@ -7,9 +7,10 @@
 class QLineEdit;
 class QWidget;
 
-// Runs act, from the event loop, on the next modal widget that opens: the one
-// active once the modal widget open now (if any) is no longer the active one.
-void WhenModalOpens(std::function<void(QWidget *modal)> act);
+// Runs act, from the event loop, on the next modal widget that opens: the
+// first active one that wanted accepts or, without wanted, the first active
+// one other than the modal widget open now.
+void WhenModalOpens(std::function<void(QWidget *modal)> act, std::function<bool(QWidget *modal)> wanted = {});
 
 // The name field of Qt's own file dialog.
 QLineEdit *FileNameField(QWidget *fileDialog);

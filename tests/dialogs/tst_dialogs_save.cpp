@@ -1,0 +1,392 @@
+#include "formfixture.h"
+#include "modaldriver.h"
+#include "permissionchecks.h"
+
+#include "dialogs/savefiledialog.h"
+#include "platform/drives.h"
+#include "ui/menu/frmmenu.h"
+#include "ui/outputpane/outputpane.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+// What the save dialog showed when it opened.
+struct OpenedSaveDialog
+{
+    bool found = false;
+    QString title;
+    QString directory;
+    QString nameField;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString defaultSuffix;
+    bool saving = false;
+    bool confirmsOverwrite = false;
+    bool qtOwnDialog = false;
+    bool visible = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
+    QRect frame;
+    QRect screen;
+};
+
+OpenedSaveDialog look(QWidget *modal)
+{
+    OpenedSaveDialog seen;
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog)
+        return seen;
+    seen.found = true;
+    seen.title = dialog->windowTitle();
+    seen.directory = dialog->directory().absolutePath();
+    seen.nameField = FileNameField(dialog)->text();
+    seen.nameFilters = dialog->nameFilters();
+    seen.selectedNameFilter = dialog->selectedNameFilter();
+    seen.defaultSuffix = dialog->defaultSuffix();
+    seen.saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+    seen.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    seen.qtOwnDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+    seen.visible = dialog->isVisible();
+    seen.modality = dialog->windowModality();
+    seen.parent = dialog->parentWidget();
+    seen.frame = dialog->frameGeometry();
+    seen.screen = dialog->screen()->availableGeometry();
+    return seen;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(cannot be read)";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// Answers the question that comes before a file is replaced.
+void answerReplaceQuestion(QMessageBox::StandardButton answer, bool *asked)
+{
+    WhenModalOpens([answer, asked](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        *asked = box != nullptr;
+        if (box && box->button(answer))
+            box->button(answer)->click();
+        else
+            modal->close();
+    });
+}
+
+} // namespace
+
+class TestSaveOutput : public QObject
+{
+    Q_OBJECT
+
+    FormFixture m_fixture;
+    Form1 &form() { return m_fixture.form(); }
+    QString inAppFolder(const QString &name) const { return m_fixture.appFolder() + QLatin1Char('/') + name; }
+
+    void chooseSave() { frmMenu::Get().fsav->trigger(); }
+
+private Q_SLOTS:
+    void initTestCase() { m_fixture.initTestCase(); }
+    void init() { QVERIFY(m_fixture.init()); }
+    void cleanup() { m_fixture.cleanup(); }
+
+    void dialogAsOpened()
+    {
+        // Away from the screen's centre, where a dialog that ignored the main
+        // window would land as well.
+        form().move(20, 30);
+        OpenedSaveDialog seen;
+        WhenModalOpens([&](QWidget *modal) {
+            seen = look(modal);
+            modal->close();
+        });
+        chooseSave();
+        QVERIFY(seen.found);
+        QCOMPARE(seen.title, QStringLiteral("ファイルを保存する"));
+        QCOMPARE(seen.directory, m_fixture.appFolder());
+        QCOMPARE(seen.nameField, QStringLiteral("*.txt"));
+        QCOMPARE(seen.nameFilters, (QStringList{QStringLiteral("ﾌｧｲﾙ (*.*)"), QStringLiteral("すべてのﾌｧｲﾙ (*.*)")}));
+        QCOMPARE(seen.selectedNameFilter, QStringLiteral("ﾌｧｲﾙ (*.*)"));
+        QCOMPARE(seen.defaultSuffix, QString());
+        QVERIFY(seen.saving);
+        QVERIFY(seen.confirmsOverwrite);
+        QVERIFY(seen.qtOwnDialog);
+        // Owned by the hidden menu form, yet shown, modal and over the main window.
+        QCOMPARE(seen.parent, &frmMenu::Get());
+        QVERIFY(!frmMenu::Get().isVisible());
+        QVERIFY(seen.visible);
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+        // Centred on the main window as far as the screen allows.
+        QRect expected(QPoint(), seen.frame.size());
+        expected.moveCenter(form().frameGeometry().center());
+        expected.moveLeft(qBound(seen.screen.left(), expected.left(), seen.screen.right() - expected.width() + 1));
+        expected.moveTop(qBound(seen.screen.top(), expected.top(), seen.screen.bottom() - expected.height() + 1));
+        const QPoint offset = seen.frame.topLeft() - expected.topLeft();
+        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        QVERIFY(seen.screen.contains(seen.frame));
+    }
+
+    void secondSaveOpensInTheApplicationFolderAgain()
+    {
+        const QString other = m_fixture.makeFolder(QStringLiteral("other"));
+        WhenModalOpens([&](QWidget *modal) { EnterInFileDialog(modal, other + QStringLiteral("/first.txt")); });
+        chooseSave();
+        QVERIFY(QFile::exists(other + QStringLiteral("/first.txt")));
+        OpenedSaveDialog seen;
+        WhenModalOpens([&](QWidget *modal) {
+            seen = look(modal);
+            modal->close();
+        });
+        chooseSave();
+        QCOMPARE(seen.directory, m_fixture.appFolder());
+        QCOMPARE(seen.nameField, QStringLiteral("*.txt"));
+    }
+
+    void listFollowsThePattern_data()
+    {
+        QTest::addColumn<QString>("action"); // "", "type:PATTERN" or "entry:INDEX"
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("nameField");
+        const QString folders = QStringLiteral("sub,work,");
+        QTest::newRow("the pattern it opens with") << QString() << (folders + QStringLiteral("a.txt,B.TXT")).split(u',')
+                                                   << QStringLiteral("*.txt");
+        QTest::newRow("a pattern typed and confirmed")
+            << QStringLiteral("type:*.log") << (folders + QStringLiteral("c.log")).split(u',') << QStringLiteral("*.log");
+        QTest::newRow("two patterns") << QStringLiteral("type:*.log;README")
+                                      << (folders + QStringLiteral("c.log,README")).split(u',')
+                                      << QStringLiteral("*.log;README");
+        QTest::newRow("the other entry, names without a dot too")
+            << QStringLiteral("entry:1") << (folders + QStringLiteral("a.txt,B.TXT,c.log,README,quorvel.ini")).split(u',')
+            << QStringLiteral("*.txt");
+    }
+    void listFollowsThePattern()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, nameField);
+        for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("B.TXT"), QStringLiteral("c.log"),
+                                   QStringLiteral("README"), QStringLiteral("quorvel.ini")})
+            writeFile(inAppFolder(name), "x");
+        m_fixture.makeFolder(QStringLiteral("sub"));
+        QStringList shown;
+        QString field;
+        bool stayedOpen = false;
+        WhenModalOpens([&](QWidget *modal) {
+            if (action.startsWith(QLatin1String("type:"))) {
+                EnterInFileDialog(modal, action.mid(5));
+            } else if (action.startsWith(QLatin1String("entry:"))) {
+                auto *types = modal->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+                for (int i = 0; i < action.mid(6).toInt(); ++i)
+                    QTest::keyClick(types, Qt::Key_Down);
+            }
+            shown = ListedNames(modal, listed);
+            field = FileNameField(modal)->text();
+            stayedOpen = modal->isVisible();
+            modal->close();
+        });
+        chooseSave();
+        QVERIFY(stayedOpen);
+        listed.sort();
+        QCOMPARE(shown, listed);
+        QCOMPARE(field, nameField);
+    }
+
+    void choosingAnEntryKeepsTheTypedName()
+    {
+        QString field;
+        WhenModalOpens([&](QWidget *modal) {
+            FileNameField(modal)->setText(QStringLiteral("report.txt"));
+            QTest::keyClick(modal->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
+            field = FileNameField(modal)->text();
+            QTest::keyClick(FileNameField(modal), Qt::Key_Return);
+        });
+        chooseSave();
+        QCOMPARE(field, QStringLiteral("report.txt"));
+        QVERIFY(QFile::exists(inAppFolder(QStringLiteral("report.txt"))));
+    }
+
+    void typedNameIsUsedAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("without an extension") << QStringLiteral("result");
+        QTest::newRow("with an extension") << QStringLiteral("out.log");
+        QTest::newRow("Japanese and a blank") << QStringLiteral("結果 ﾌｧｲﾙ.txt");
+        QTest::newRow("ending in a dot") << QStringLiteral("result.");
+    }
+    void typedNameIsUsedAsTyped()
+    {
+        QFETCH(QString, typed);
+        form().Text2->setText(QStringLiteral("saved\n"));
+        const QStringList before = entriesOf(m_fixture.appFolder());
+        WhenModalOpens([&](QWidget *modal) { EnterInFileDialog(modal, typed); });
+        chooseSave();
+        QStringList expected = before + QStringList{typed};
+        expected.sort();
+        QStringList after = entriesOf(m_fixture.appFolder());
+        after.sort();
+        QCOMPARE(after, expected);
+        QCOMPARE(contentOf(inAppFolder(typed)), QByteArray("saved\n"));
+    }
+
+    void writesThePaneTextExactly_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("existing"); // null: no file yet
+        QTest::newRow("one line, no line end") << QByteArray("abc") << QByteArray();
+        QTest::newRow("Japanese, several lines") << QByteArray("一行目\n二行目 ﾌｧｲﾙ\n三行目") << QByteArray();
+        QTest::newRow("CR LF line ends") << QByteArray("a\r\nb\r\n") << QByteArray();
+        QTest::newRow("ends in CR") << QByteArray("a\r") << QByteArray();
+        QTest::newRow("empty pane, new file") << QByteArray("") << QByteArray();
+        QTest::newRow("empty pane empties a file") << QByteArray("") << QByteArray("old content\n");
+        QTest::newRow("replaces a longer file whole") << QByteArray("new") << QByteArray("much longer old content\n");
+    }
+    void writesThePaneTextExactly()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, existing);
+        const QString path = inAppFolder(QStringLiteral("out.txt"));
+        if (!existing.isNull())
+            writeFile(path, existing);
+        form().Text2->setUtf8(text);
+        bool asked = false;
+        WhenModalOpens([&](QWidget *modal) {
+            if (!existing.isNull())
+                answerReplaceQuestion(QMessageBox::Yes, &asked);
+            EnterInFileDialog(modal, QStringLiteral("out.txt"));
+        });
+        chooseSave();
+        QCOMPARE(asked, !existing.isNull());
+        QCOMPARE(contentOf(path), text);
+        QCOMPARE(form().Text2->utf8(), text);
+    }
+
+    void declinedReplaceKeepsTheFile()
+    {
+        const QString path = inAppFolder(QStringLiteral("keep.txt"));
+        writeFile(path, "old\n");
+        form().Text2->setText(QStringLiteral("new"));
+        bool asked = false;
+        bool stillOpen = false;
+        WhenModalOpens([&](QWidget *modal) {
+            answerReplaceQuestion(QMessageBox::No, &asked);
+            EnterInFileDialog(modal, QStringLiteral("keep.txt"));
+            stillOpen = modal->isVisible();
+            modal->close();
+        });
+        chooseSave();
+        QVERIFY(asked);
+        QVERIFY(stillOpen);
+        QCOMPARE(contentOf(path), QByteArray("old\n"));
+    }
+
+    void cancelWritesNothing()
+    {
+        const QString path = inAppFolder(QStringLiteral("keep.txt"));
+        writeFile(path, "old\n");
+        form().Text2->setText(QStringLiteral("new"));
+        const QStringList before = entriesOf(m_fixture.appFolder());
+        WhenModalOpens([&](QWidget *modal) {
+            // A file picked first and then given up is left alone.
+            qobject_cast<QFileDialog *>(modal)->selectFile(path);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        chooseSave();
+        QCOMPARE(contentOf(path), QByteArray("old\n"));
+        QCOMPARE(entriesOf(m_fixture.appFolder()), before);
+    }
+
+    void failedWriteWarnsAndLosesNothing_data()
+    {
+        QTest::addColumn<QString>("folder"); // "" : a folder of the test's own without write permission
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("replacing in a read-only folder") << QString() << true;
+        QTest::newRow("new file in a read-only folder") << QString() << false;
+        QTest::newRow("new file under /proc") << QStringLiteral("/proc") << false;
+    }
+    void failedWriteWarnsAndLosesNothing()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, existing);
+        if (folder.isEmpty())
+            folder = m_fixture.makeFolder(QStringLiteral("readonly"));
+        const QString path = folder + QStringLiteral("/quorvel-dialogs-out.txt");
+        if (existing)
+            writeFile(path, "old content\n");
+        if (folder != QLatin1String("/proc"))
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QStringList before = folder == QLatin1String("/proc") ? QStringList() : entriesOf(folder);
+        form().Text2->setText(QStringLiteral("new text"));
+        form().Combo1->setEditText(QStringLiteral("typed"));
+        const QString caption = form().Label1->text();
+
+        PermissionChecksEnforced checks;
+        QVERIFY(checks.holds());
+        QString reason;
+        {
+            QSaveFile probe(path);
+            QVERIFY2(!probe.open(QIODevice::WriteOnly), "the setup must refuse the write");
+            reason = probe.errorString();
+        }
+        bool asked = false;
+        QString warning;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenModalOpens([&](QWidget *modal) {
+            if (existing)
+                answerReplaceQuestion(QMessageBox::Yes, &asked);
+            WhenModalOpens(
+                [&](QWidget *warningBox) {
+                    auto *box = qobject_cast<QMessageBox *>(warningBox);
+                    warning = box->text();
+                    icon = box->icon();
+                    box->close();
+                },
+                [](QWidget *modal) { return modal && modal->objectName() == QLatin1String("saveFailedMessage"); });
+            EnterInFileDialog(modal, path);
+        });
+        chooseSave();
+        QCOMPARE(asked, existing);
+        QVERIFY2(warning.contains(path), qPrintable(warning));
+        QVERIFY2(warning.contains(reason), qPrintable(warning + QStringLiteral(" / ") + reason));
+        QCOMPARE(icon, QMessageBox::Warning);
+        if (folder == QLatin1String("/proc"))
+            QVERIFY(!QFile::exists(path));
+        else
+            QCOMPARE(entriesOf(folder), before);
+        if (existing)
+            QCOMPARE(contentOf(path), QByteArray("old content\n"));
+        QCOMPARE(form().Text2->text(), QStringLiteral("new text"));
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("typed"));
+        QCOMPARE(form().Label1->text(), caption);
+        QCOMPARE(platform::CurrentDirectory(), m_fixture.workFolder());
+    }
+};
+
+QTEST_MAIN(TestSaveOutput)
+#include "tst_dialogs_save.moc"
