@@ -9,11 +9,15 @@
 
 namespace dialogs {
 
+namespace {
+
+// Whether text in a name field is a pattern rather than a file name.
 bool IsFileNamePattern(const QString &text)
 {
     return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
 }
 
+// The patterns of a name field's text: "*.txt;*.log" holds two.
 QStringList PatternsOf(const QString &text)
 {
     QStringList patterns;
@@ -24,8 +28,6 @@ QStringList PatternsOf(const QString &text)
     }
     return patterns;
 }
-
-namespace {
 
 // The name without its extension, as Qt cuts it when it swaps extensions.
 QString withoutSuffix(const QString &name)
@@ -75,11 +77,6 @@ SaveFileDialog::SaveFileDialog(QWidget *owner, const mod_OpenSaveFile::FilterLis
         selectFile(initialName);
     if (IsFileNamePattern(initialName))
         m_listFilter->setPatterns(PatternsOf(initialName));
-}
-
-QStringList SaveFileDialog::listedPatterns() const
-{
-    return m_listFilter->patterns();
 }
 
 QLineEdit *SaveFileDialog::nameField() const

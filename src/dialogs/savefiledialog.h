@@ -20,9 +20,6 @@ public:
     SaveFileDialog(QWidget *owner, const mod_OpenSaveFile::FilterList &filters, const QString &initialFolder,
                    const QString &initialName);
 
-    // The patterns that decide which files the list shows now.
-    QStringList listedPatterns() const;
-
     // A pattern in the name field filters the list and keeps the dialog open;
     // anything else is Qt's accept, with its question before replacing.
     void accept() override;
@@ -38,10 +35,5 @@ private:
     QString m_previousName;
     QString m_currentName;
 };
-
-// Whether text in a name field is a pattern rather than a file name.
-bool IsFileNamePattern(const QString &text);
-// The patterns of a name field's text: "*.txt;*.log" holds two.
-QStringList PatternsOf(const QString &text);
 
 } // namespace dialogs
