@@ -104,6 +104,16 @@ bool hasEnded(pid_t pid)
     return !readStat(pid, stat) || stat.state == 'Z' || stat.state == 'X';
 }
 
+bool endsWithin(pid_t pid, int milliseconds)
+{
+    for (int waited = 0; !hasEnded(pid); waited += 1) {
+        if (waited >= milliseconds)
+            return false;
+        ::usleep(1000);
+    }
+    return true;
+}
+
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -24,6 +24,9 @@ QList<pid_t> processesInSession(pid_t sid, const QString &command);
 
 // True when pid no longer runs: gone, or a zombie waiting for its reaper.
 bool hasEnded(pid_t pid);
+// Waits up to milliseconds for hasEnded(pid); a signalled process takes a
+// moment to go after kill() has returned.
+bool endsWithin(pid_t pid, int milliseconds);
 
 // Every entry of folder, hidden ones included.
 QStringList entriesOf(const QString &folder);

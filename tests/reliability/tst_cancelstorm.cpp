@@ -28,6 +28,7 @@ private Q_SLOTS:
         QVERIFY(wait);
 
         qint64 slowest = 0;
+        qint64 lingering = 0; // how long a killed sleep outlived the cancel
         for (int round = 0; round < cancels; ++round) {
             QList<pid_t> sleeps;
             QElapsedTimer sinceEscape;
@@ -61,15 +62,21 @@ private Q_SLOTS:
             QVERIFY2(took >= 0 && took < 1000000, qPrintable(QStringLiteral("round %1: %2 us").arg(round).arg(took)));
             slowest = qMax(slowest, took);
 
-            for (pid_t pid : sleeps)
-                QVERIFY2(census::hasEnded(pid), qPrintable(QStringLiteral("round %1: sleep %2 runs on").arg(round).arg(pid)));
+            // The sleep, killed, is gone within the same second.
+            for (pid_t pid : sleeps) {
+                const int left = int(qMax<qint64>(0, 1000 - took / 1000));
+                QVERIFY2(census::endsWithin(pid, left),
+                         qPrintable(QStringLiteral("round %1: sleep %2 runs on").arg(round).arg(pid)));
+                lingering = qMax(lingering, sinceEscape.nsecsElapsed() / 1000 - took);
+            }
             QCOMPARE(census::children(), QList<pid_t>());
             QCOMPARE(census::entriesOf(fixture.temporaryFolder()), QStringList());
             QCOMPARE(fixture.form().Text2->text(), QString());
             QCOMPARE(fixture.form().Combo1->currentText(), QString());
         }
         QVERIFY(census::hasNoChildToReap());
-        qInfo("%d cancels, the slowest returned %lld us after Esc", cancels, static_cast<long long>(slowest));
+        qInfo("%d cancels, the slowest returned %lld us after Esc; a killed sleep was gone at most %lld us later",
+              cancels, static_cast<long long>(slowest), static_cast<long long>(lingering));
     }
 };
 
