@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Fuzzing: builds the libFuzzer targets of the settings-file reader and
+# writer with clang under AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs each for 60 s from the seed corpus kept in fuzz/corpus/.
+set -euo pipefail
+apt-get update
+apt-get install -y $(cat packages.txt) clang libclang-rt-14-dev
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_BUILD_FUZZ=ON -DQUORVEL_WERROR=ON \
+    -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_profile_reader fuzz_profile_writer
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in reader writer; do
+    mkdir -p "$work/$target"
+    cp fuzz/corpus/$target/* "$work/$target/"
+    echo "+ fuzz_profile_$target, 60 s"
+    TMPDIR=$work build-fuzz/fuzz/fuzz_profile_$target -max_total_time=60 -max_len=4096 \
+        -artifact_prefix="$PWD/build-fuzz/fuzz/$target-" "$work/$target"
+done
