@@ -1,6 +1,9 @@
 #include "platform/profile_text.h"
 
+#include "platform/codepage.h"
+
 #include <QString>
+#include <QStringDecoder>
 
 namespace platform::profile {
 
@@ -29,9 +32,20 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
+// Names match case-insensitively. Case is folded only between well-formed
+// names, decoded with a leading U+FEFF kept: a byte that is not UTF-8 would
+// otherwise become U+FFFD and match any other such byte.
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    if (a == b)
+        return true;
+    if (!platform::isValidUtf8(a.data(), a.size()) || !platform::isValidUtf8(b.data(), b.size()))
+        return false;
+    const auto decode = [](QByteArrayView name) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decoder(name));
+    };
+    return decode(a).compare(decode(b), Qt::CaseInsensitive) == 0;
 }
 
 // One line of the body: [begin, end) is its text, next the start of the line

@@ -99,6 +99,8 @@ private Q_SLOTS:
         QTest::newRow("NUL in value") << bytes("[Data]\nXPOS=1\0 2\n", 17) << QByteArray("Data") << QByteArray("XPOS") << bytes("1\0 2", 4);
         QTest::newRow("NUL before section") << bytes("\0\0\0\n[Data]\nK=v\n", 15) << QByteArray("Data") << QByteArray("K") << QByteArray("v");
         QTest::newRow("invalid UTF-8 value") << QByteArray("[Data]\nK=\xFF\xFE\xC3\n") << QByteArray("Data") << QByteArray("K") << QByteArray("\xFF\xFE\xC3");
+        QTest::newRow("invalid bytes in names match only themselves") << QByteArray("[Data]\nCOMBO\xB0=a\nCOMBO\xCE=b\n") << QByteArray("Data") << QByteArray("COMBO\xCE") << QByteArray("b");
+        QTest::newRow("a name with a leading U+FEFF is another name") << QByteArray("[data]\nxpos=1\n") << QByteArray("Data") << QByteArray("\xEF\xBB\xBFXPOS") << kMissing;
         QTest::newRow("missing section") << QByteArray("[Other]\nK=v\n") << QByteArray("Data") << QByteArray("K") << kMissing;
         QTest::newRow("empty file") << QByteArray() << QByteArray("Data") << QByteArray("K") << kMissing;
     }
