@@ -10,17 +10,20 @@ namespace platform {
 
 namespace {
 
+// Most commands end within this; the window does not notice them and is not
+// repainted for them twice.
+constexpr int kQuietMilliseconds = 20;
+
 bool hasEnded(pid_t pid)
 {
-    siginfo_t info{};
-    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid;
+    return WaitForExitWithin(pid, -1, 0);
 }
 
 } // namespace
 
 bool EventLoopWait::waitForExit(pid_t pid, int pidfd)
 {
-    if (hasEnded(pid)) // a quick command needs no event loop at all
+    if (WaitForExitWithin(pid, pidfd, kQuietMilliseconds))
         return true;
 
     QEventLoop loop;

@@ -51,29 +51,12 @@ public:
     }
 };
 
-bool waitWithin(pid_t pid, int pidfd, int milliseconds)
-{
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        while (::poll(&p, 1, milliseconds) < 0 && errno == EINTR) {
-        }
-        return p.revents & POLLIN;
-    }
-    for (int waited = 0; waited <= milliseconds; waited += 10) {
-        siginfo_t info{};
-        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid)
-            return true;
-        ::usleep(10000);
-    }
-    return false;
-}
-
 // The interpreter leads its own session, so its process group is everything
 // it started that did not leave it.
 void endSession(pid_t pid, int pidfd)
 {
     ::kill(-pid, SIGTERM);
-    if (!waitWithin(pid, pidfd, kGraceMilliseconds))
+    if (!WaitForExitWithin(pid, pidfd, kGraceMilliseconds))
         ::kill(-pid, SIGKILL);
     // Stragglers that ignored SIGTERM after the leader went.
     ::kill(-pid, SIGKILL);
@@ -92,6 +75,25 @@ int reap(pid_t pid)
 }
 
 } // namespace
+
+bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds)
+{
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        while (::poll(&p, 1, milliseconds) < 0 && errno == EINTR) {
+        }
+        return p.revents & POLLIN;
+    }
+    // Without a process descriptor the process is polled every millisecond.
+    for (int waited = 0;; ++waited) {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid)
+            return true;
+        if (waited >= milliseconds)
+            return false;
+        ::usleep(1000);
+    }
+}
 
 QString ExpandEnvironmentReferences(const QString &text)
 {

@@ -24,6 +24,9 @@ public:
     virtual bool waitForExit(pid_t pid, int pidfd) = 0;
 };
 
+// True once the process has ended within milliseconds (it is not reaped).
+bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds);
+
 struct RunOutcome
 {
     int exitCode = 0;    // not used by the program, kept for tests and tools
