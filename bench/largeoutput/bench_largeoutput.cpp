@@ -9,11 +9,9 @@
 // runs each case 3 times. Run it on the offscreen platform.
 #include "floorcapture.h"
 #include "procstat.h"
+#include "privatewindow.h"
 #include "table.h"
 
-#include "platform/drives.h"
-#include "platform/forms.h"
-#include "settings/applicationpath.h"
 #include "ui/form1.h"
 #include "ui/outputpane/outputpane.h"
 
@@ -63,15 +61,9 @@ int runFloor(const QByteArray &line)
 
 int runPane(int argc, char *argv[], const QString &line)
 {
-    qputenv("ComSpec", "/bin/sh");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    settings::SetApplicationFilePathForTesting(folder.filePath(QStringLiteral("quorvel")));
-    platform::SetEndProcessHandler([] {});
-    platform::ChangeDirectory(folder.path());
-    auto *form = new Form1;
-    form->show();
-    QCoreApplication::processEvents();
+    Form1 *form = bench::openPrivateWindow(folder);
     form->Text2->viewport()->repaint();
     const qint64 idle = bench::residentBytes();
 

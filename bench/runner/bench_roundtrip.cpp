@@ -5,6 +5,7 @@
 // so that drift of the machine hits all alike. --quick runs 30 rounds instead
 // of 400. Run it on the offscreen platform.
 #include "floorcapture.h"
+#include "privatewindow.h"
 #include "table.h"
 
 #include "console/commandconsole.h"
@@ -12,7 +13,6 @@
 #include "platform/eventloopwait.h"
 #include "platform/forms.h"
 #include "runner/module1.h"
-#include "settings/applicationpath.h"
 #include "ui/form1.h"
 #include "ui/outputpane/outputpane.h"
 
@@ -86,15 +86,9 @@ int main(int argc, char *argv[])
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int rounds = quick ? 30 : 400;
-    qputenv("ComSpec", "/bin/sh");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    settings::SetApplicationFilePathForTesting(folder.filePath(QStringLiteral("quorvel")));
-    platform::SetEndProcessHandler([] {});
-    platform::ChangeDirectory(folder.path());
-    auto *form = new Form1;
-    form->show();
-    QCoreApplication::processEvents();
+    Form1 *form = bench::openPrivateWindow(folder);
 
     for (const char *line : {"true", "echo hi"}) {
         const QString text = QString::fromLatin1(line);
