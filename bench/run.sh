@@ -21,6 +21,12 @@ echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/c
 printf '%-44s %16s %16s %8s  %-9s %s\n' case figure floor ratio target verdict
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/runner/bench_roundtrip" $quick)
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/largeoutput/bench_largeoutput" $quick)
+# The output pane on its own, beside QPlainTextEdit; the full run only.
+if [ -z "$quick" ]; then
+    echo
+    (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/outputpane/bench_outputpane")
+    echo
+fi
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
