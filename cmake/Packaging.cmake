@@ -2,7 +2,7 @@
 # with `cpack -G DEB`; its dependencies come from dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quorvel developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-line command prompt in a small window")
 set(CPACK_PACKAGE_DESCRIPTION [[

@@ -3,20 +3,23 @@
 # metainfo, builds the .deb from a build of its own, installs it and checks
 # that the installed program starts and keeps running.
 set -euo pipefail
-app_id=io.github.quorvel.Quorvel
 
 apt-get update
 apt-get install -y $(cat packages.txt) desktop-file-utils appstream dpkg-dev file \
     openbox xdotool
 
-desktop-file-validate data/$app_id.desktop
-appstreamcli validate --no-net data/$app_id.metainfo.xml
-
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON \
     -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
+# The version and the application id, as CMakeLists.txt sets them.
+. build-deb/quorvel.env
+app_id=$QUORVEL_APP_ID
+
+desktop-file-validate build-deb/data/$app_id.desktop
+appstreamcli validate --no-net build-deb/data/$app_id.metainfo.xml
+
 cmake --build build-deb -j"$(nproc)"
 (cd build-deb && cpack -G DEB)
-deb=$(ls build-deb/quorvel_1.0.0_*.deb)
+deb=$(ls build-deb/quorvel_${QUORVEL_VERSION}_*.deb)
 dpkg-deb --info "$deb"
 apt-get install -y "./$deb"
 

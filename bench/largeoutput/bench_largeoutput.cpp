@@ -8,19 +8,18 @@
 // The parent prints medians as table rows. --quick skips the 124 MB case and
 // runs each case 3 times. Run it on the offscreen platform.
 #include "floorcapture.h"
+#include "formfixture.h"
 #include "procstat.h"
-#include "privatewindow.h"
 #include "table.h"
 
-#include "ui/form1.h"
-#include "ui/outputpane/outputpane.h"
+#include "pane/outputpane.h"
+#include "windows/form1.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +61,8 @@ int runFloor(const QByteArray &line)
 int runPane(int argc, char *argv[], const QString &line)
 {
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    Form1 *form = bench::openPrivateWindow(folder);
+    FormFixture window;
+    Form1 *form = &window.form();
     form->Text2->viewport()->repaint();
     const qint64 idle = bench::residentBytes();
 

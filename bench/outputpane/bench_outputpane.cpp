@@ -3,9 +3,9 @@
 // the empty text, and the memory kept and at peak. Run with an argument
 // naming cases to run only those (seq150k seq1500k seq15m lines500 oneline
 // japanese), and --no-plain to skip QPlainTextEdit.
+#include "pane/outputpane.h"
+#include "panetext/panetext.h"
 #include "platform/codepage.h"
-#include "ui/outputpane/outputpane.h"
-#include "ui/outputpane/panetext.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,22 +5,21 @@
 // so that drift of the machine hits all alike. --quick runs 30 rounds instead
 // of 400. Run it on the offscreen platform.
 #include "floorcapture.h"
-#include "privatewindow.h"
+#include "formfixture.h"
 #include "table.h"
 
 #include "console/commandconsole.h"
+#include "forms/forms.h"
+#include "pane/outputpane.h"
 #include "platform/drives.h"
 #include "platform/eventloopwait.h"
-#include "platform/forms.h"
 #include "runner/module1.h"
-#include "ui/form1.h"
-#include "ui/outputpane/outputpane.h"
+#include "windows/form1.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -87,8 +86,8 @@ int main(int argc, char *argv[])
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int rounds = quick ? 30 : 400;
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    Form1 *form = bench::openPrivateWindow(folder);
+    FormFixture window;
+    Form1 *form = &window.form();
 
     for (const char *line : {"true", "echo hi"}) {
         const QString text = QString::fromLatin1(line);

@@ -1,15 +1,16 @@
-// With --child it is the program itself: the lines of src/main.cpp, plus a
-// watcher that, once the main window's first paint has been flushed, prints
+// With --child it is the program itself, started by app::Run as main() starts
+// it, plus a watcher that, once the main window's first paint has been flushed, prints
 // the monotonic clock and ends the process. Without it, it starts that child
 // and `xterm -e true` (when xterm is on the PATH) 10 times each (3 with
 // --quick), and prints the medians of the time from posix_spawn to the first
 // frame (for xterm: to its exit) and of the peak resident memory from wait4.
 #include "table.h"
 
-#include "ui/form1.h"
+#include "app/application.h"
 
-#include <QApplication>
+#include <QWidget>
 #include <QByteArray>
+#include <QEvent>
 #include <QTimer>
 
 #include <cerrno>
@@ -60,16 +61,8 @@ private:
 
 int runProgram(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("ComSpec"))
-        setenv("ComSpec", "/bin/sh", 1);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    auto *form = new Form1;
     FirstFrameWatcher watcher;
-    form->installEventFilter(&watcher);
-    form->show();
-    return app.exec();
+    return app::Run(argc, argv, [&watcher](QWidget &mainWindow) { mainWindow.installEventFilter(&watcher); });
 }
 
 struct Run

@@ -2,9 +2,8 @@
 
 #include "console/consolescreen.h"
 #include "platform/drives.h"
+#include "platform/error.h"
 #include "runner/module1.h"
-
-#include <exception>
 
 namespace console {
 
@@ -65,7 +64,7 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
         }
         screen.setDirectoryCaption(platform::CurrentDirectory());
         screen.setCommandText(QString());
-    } catch (const std::exception &) {
+    } catch (const platform::Error &) {
         screen.setOutputText(CommandFailureMessage(line));
         screen.setCommandText(QString());
     }

@@ -1,29 +1,28 @@
 #include "dialogs/label1_dblclick.h"
 
+#include "dialogs/folderbrowserscreen.h"
 #include "dialogs/mod_opensavefile.h"
 #include "platform/drives.h"
-#include "ui/form1.h"
-
-#include <exception>
+#include "platform/error.h"
 
 namespace dialogs {
 
-void Label1_DblClick(Form1 &form)
+void Label1_DblClick(FolderBrowserScreen &screen)
 {
     QString path;
     try {
         const QString initialPath = platform::CurrentDirectory();
         const QString title = platform::CurrentDirectory();
-        path = mod_OpenSaveFile::BrowseForFolder(&form, initialPath, title);
+        path = mod_OpenSaveFile::BrowseForFolder(screen.browserOwner(), initialPath, title);
         if (!path.isEmpty()) {
             platform::ChangeDrive(path);
             platform::ChangeDirectory(path);
         }
-        form.setDirectoryCaption(platform::CurrentDirectory());
-    } catch (const std::exception &) {
+        screen.setDirectoryCaption(platform::CurrentDirectory());
+    } catch (const platform::Error &) {
         // The label keeps showing the directory it showed.
-        form.setOutputText(QStringLiteral("'") + path + QStringLiteral("' フォルダーは使用できません"));
-        form.setCommandText(QString());
+        screen.setOutputText(QStringLiteral("'") + path + QStringLiteral("' フォルダーは使用できません"));
+        screen.setCommandText(QString());
     }
 }
 

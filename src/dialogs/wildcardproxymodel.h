@@ -16,7 +16,6 @@ public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
     void setPatterns(const QStringList &patterns);
-    QStringList patterns() const { return m_patterns; }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

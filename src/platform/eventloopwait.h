@@ -18,7 +18,6 @@ public:
     using QObject::QObject;
 
     bool waitForExit(pid_t pid, int pidfd) override;
-    bool isWaiting() const { return m_waiting; }
 
 public Q_SLOTS:
     // Ends the command now running; does nothing when none runs.

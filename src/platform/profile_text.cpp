@@ -1,6 +1,7 @@
 #include "platform/profile_text.h"
 
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -190,7 +191,7 @@ qsizetype cutAtCharacter(QByteArrayView text, qsizetype limit)
         return text.size();
     // Step back over continuation bytes; a UTF-8 sequence has at most three,
     // so invalid input never cuts further than that.
-    const auto isContinuation = [&](qsizetype i) { return (uchar(text[i]) & 0xC0) == 0x80; };
+    const auto isContinuation = [&](qsizetype i) { return utf8::isContinuation(text[i]); };
     qsizetype cut = limit;
     while (cut > 0 && limit - cut < 3 && isContinuation(cut))
         --cut;

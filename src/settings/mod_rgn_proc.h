@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The working routines behind mod_RGN_UserFunction.
+// The settings-file routines behind mod_RGN_UserFunction; the forms routine
+// of the module is in windows/mod_rgn_proc_forms.h.
 namespace mod_RGN_Proc {
 
 // The value of key in section of the settings file, with leading and trailing
@@ -13,9 +14,5 @@ QString GetIniString(const QString &section, const QString &key);
 // Sets key in section of the settings file to value. A write that cannot be
 // done is lost without notice.
 void PutIniString(const QString &section, const QString &key, const QString &value);
-
-// Unloads every loaded form whose Name differs from keep, exactly, letter case
-// included; each unload runs that form's QueryUnload first.
-void UnloadOtherForms(const QString &keep);
 
 } // namespace mod_RGN_Proc

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The wrappers the rest of the program calls.
+// The settings wrappers the rest of the program calls; the forms wrappers of
+// the module are in windows/mod_rgn_userfunction_forms.h.
 namespace mod_RGN_UserFunction {
 
 // mod_RGN_Proc::GetIniString with the same arguments.
@@ -10,12 +11,5 @@ QString ReadSetting(const QString &section, const QString &key);
 
 // mod_RGN_Proc::PutIniString with the same arguments.
 void WriteSetting(const QString &section, const QString &key, const QString &value);
-
-// mod_RGN_Proc::UnloadOtherForms with the same argument.
-void CloseOtherForms(const QString &keep);
-
-// The twips that pixels horizontal screen pixels take, rounded to the
-// nearest whole number, a half to the even neighbour.
-qint32 PixelsToTwipsX(const double &pixels);
 
 } // namespace mod_RGN_UserFunction

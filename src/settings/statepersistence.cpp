@@ -1,11 +1,10 @@
 #include "settings/statepersistence.h"
 
 #include "platform/drives.h"
+#include "platform/error.h"
 #include "settings/mod_rgn_userfunction.h"
 #include "settings/persistentwindow.h"
 #include "settings/positiontext.h"
-
-#include <exception>
 
 namespace settings {
 
@@ -27,7 +26,7 @@ void skippingFailure(Step step)
 {
     try {
         step();
-    } catch (const std::exception &) {
+    } catch (const platform::Error &) {
     }
 }
 
@@ -78,7 +77,7 @@ void SaveState(PersistentWindow &window)
     // old LASTCPATH then stays, and the rest is still saved.
     try {
         WriteSetting(kSection, QStringLiteral("LASTCPATH"), platform::CurrentDirectory());
-    } catch (const std::exception &) {
+    } catch (const platform::Error &) {
     }
     WriteSetting(kSection, QStringLiteral("SAVEPATH"), window.savePath());
     for (int i = 0; i < window.historyCount(); ++i)

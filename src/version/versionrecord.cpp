@@ -1,5 +1,7 @@
 #include "version/versionrecord.h"
 
+#include "version/project.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -11,12 +13,12 @@ constexpr char16_t StringTableText[] =
     u"041104B0\0"
     u"CompanyName\0The Quorvel developers\0"
     u"FileDescription\0Quorvel, a one-line command prompt\0"
-    u"FileVersion\0" u"1.00\0"
+    u"FileVersion\0" QUORVEL_RECORD_VERSION u"\0"
     u"InternalName\0quorvel\0"
     u"LegalCopyright\0Copyright (c) 2026 The Quorvel developers, MIT License\0"
     u"OriginalFilename\0quorvel\0"
     u"ProductName\0Quorvel\0"
-    u"ProductVersion\0" u"1.00\0"
+    u"ProductVersion\0" QUORVEL_RECORD_VERSION u"\0"
     u"\0";
 
 constexpr std::array<char16_t, StringTableUnits> stringTable()
@@ -34,8 +36,8 @@ static_assert(sizeof(Record) == 8 + 8 + 8 + 4 + 2 + 2 + 2 * StringTableUnits, "t
 // "used" keeps it although nothing in the program refers to it.
 [[gnu::section(".quorvel.version"), gnu::used]] const Record TheRecord = {
     {'Q', 'R', 'V', 'L', 'V', 'E', 'R', '\0'},
-    {1, 0, 0, 0},
-    {1, 0, 0, 0},
+    {QUORVEL_VERSION_MAJOR, QUORVEL_VERSION_MINOR, QUORVEL_VERSION_PATCH, 0},
+    {QUORVEL_VERSION_MAJOR, QUORVEL_VERSION_MINOR, QUORVEL_VERSION_PATCH, 0},
     1,
     0x0411,
     0x04B0,

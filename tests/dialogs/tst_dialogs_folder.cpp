@@ -3,8 +3,9 @@
 #include "permissionchecks.h"
 
 #include "dialogs/mod_opensavefile.h"
+#include "pane/outputpane.h"
 #include "platform/drives.h"
-#include "ui/outputpane/outputpane.h"
+#include "windows/form1.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -64,8 +67,8 @@ class TestFolderBrowser : public QObject
 {
     Q_OBJECT
 
-    FormFixture m_fixture;
-    Form1 &form() { return m_fixture.form(); }
+    std::optional<FormFixture> m_fixture;
+    Form1 &form() { return m_fixture->form(); }
 
     void doubleClickLabel() { QTest::mouseDClick(form().Label1, Qt::LeftButton); }
 
@@ -77,9 +80,12 @@ class TestFolderBrowser : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_fixture.initTestCase(); }
-    void init() { QVERIFY(m_fixture.init()); }
-    void cleanup() { m_fixture.cleanup(); }
+    void init()
+    {
+        m_fixture.emplace();
+        QVERIFY(m_fixture->isReady());
+    }
+    void cleanup() { m_fixture.reset(); }
 
     void opensOnTheCurrentDirectory()
     {
@@ -90,10 +96,10 @@ private Q_SLOTS:
         });
         doubleClickLabel();
         QVERIFY(seen.found);
-        const QString current = m_fixture.workFolder();
+        const QString current = m_fixture->workFolder();
         QCOMPARE(seen.title, current);
         QCOMPARE(seen.selectedFiles, QStringList{current});
-        QCOMPARE(seen.directory, m_fixture.appFolder());
+        QCOMPARE(seen.directory, m_fixture->appFolder());
         QCOMPARE(seen.selectedNames, QStringList{QStringLiteral("work")});
         QCOMPARE(seen.fileMode, QFileDialog::Directory);
         QVERIFY(seen.dirsOnly);
@@ -116,7 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         QFETCH(bool, typed);
-        const QString path = folder == QLatin1String("/") ? folder : m_fixture.makeFolder(folder);
+        const QString path = folder == QLatin1String("/") ? folder : m_fixture->makeFolder(folder);
         fillControls();
         form().Label1->setText(QStringLiteral("stale caption"));
         WhenModalOpens([&](QWidget *modal) {
@@ -134,7 +140,7 @@ private Q_SLOTS:
 
     void enteringAFolderInTheListAndChoosingIt()
     {
-        const QString other = m_fixture.makeFolder(QStringLiteral("other"));
+        const QString other = m_fixture->makeFolder(QStringLiteral("other"));
         QStringList listed;
         WhenModalOpens([&](QWidget *modal) {
             auto *list = modal->findChild<QListView *>(QStringLiteral("listView"));
@@ -158,40 +164,40 @@ private Q_SLOTS:
 
     void cancelChangesNothing()
     {
-        m_fixture.makeFolder(QStringLiteral("other"));
+        m_fixture->makeFolder(QStringLiteral("other"));
         fillControls();
         form().Label1->setText(QStringLiteral("stale caption"));
         WhenModalOpens([&](QWidget *modal) {
             // A folder picked first and then given up counts for nothing.
-            qobject_cast<QFileDialog *>(modal)->selectFile(m_fixture.appFolder() + QStringLiteral("/other"));
+            qobject_cast<QFileDialog *>(modal)->selectFile(m_fixture->appFolder() + QStringLiteral("/other"));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
         doubleClickLabel();
-        QCOMPARE(platform::CurrentDirectory(), m_fixture.workFolder());
+        QCOMPARE(platform::CurrentDirectory(), m_fixture->workFolder());
         // The label shows the unchanged current directory again.
-        QCOMPARE(form().Label1->text(), m_fixture.workFolder());
+        QCOMPARE(form().Label1->text(), m_fixture->workFolder());
         QCOMPARE(form().Text2->text(), QStringLiteral("earlier output\n"));
         QCOMPARE(form().Combo1->currentText(), QStringLiteral("half-typed line"));
     }
 
     void folderThatCannotBeEnteredGivesTheMessage()
     {
-        const QString locked = m_fixture.makeFolder(QStringLiteral("locked"));
+        const QString locked = m_fixture->makeFolder(QStringLiteral("locked"));
         QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
         fillControls();
-        form().Label1->setText(m_fixture.workFolder());
+        form().Label1->setText(m_fixture->workFolder());
         PermissionChecksEnforced checks;
         QVERIFY(checks.holds());
         // The setup itself must refuse entry, or the test would prove nothing.
         const bool entered = ::chdir(QFile::encodeName(locked).constData()) == 0;
-        platform::ChangeDirectory(m_fixture.workFolder());
+        platform::ChangeDirectory(m_fixture->workFolder());
         QVERIFY(!entered);
         WhenModalOpens([&](QWidget *modal) { ChooseInFileDialog(modal, locked); });
         doubleClickLabel();
         QCOMPARE(form().Text2->text(), QStringLiteral("'") + locked + QStringLiteral("' フォルダーは使用できません"));
         QCOMPARE(form().Combo1->currentText(), QString());
-        QCOMPARE(form().Label1->text(), m_fixture.workFolder());
-        QCOMPARE(platform::CurrentDirectory(), m_fixture.workFolder());
+        QCOMPARE(form().Label1->text(), m_fixture->workFolder());
+        QCOMPARE(platform::CurrentDirectory(), m_fixture->workFolder());
     }
 
     void browseForFolderReturnsTheChoice_data()
@@ -211,9 +217,9 @@ private Q_SLOTS:
             else
                 modal->close();
         });
-        const QString chosen = mod_OpenSaveFile::BrowseForFolder(&form(), m_fixture.workFolder(), QStringLiteral("title"));
-        QCOMPARE(chosen, expected.isEmpty() ? QString() : m_fixture.workFolder());
-        QCOMPARE(platform::CurrentDirectory(), m_fixture.workFolder());
+        const QString chosen = mod_OpenSaveFile::BrowseForFolder(&form(), m_fixture->workFolder(), QStringLiteral("title"));
+        QCOMPARE(chosen, expected.isEmpty() ? QString() : m_fixture->workFolder());
+        QCOMPARE(platform::CurrentDirectory(), m_fixture->workFolder());
     }
 
     void emptyInitialPathSelectsNothing()

@@ -1,11 +1,13 @@
 #include "formfixture.h"
 #include "modaldriver.h"
 #include "permissionchecks.h"
+#include "testfiles.h"
 
 #include "dialogs/savefiledialog.h"
+#include "pane/outputpane.h"
 #include "platform/drives.h"
-#include "ui/menu/frmmenu.h"
-#include "ui/outputpane/outputpane.h"
+#include "windows/form1.h"
+#include "windows/frmmenu.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,7 +22,13 @@
 #include <QScreen>
 #include <QTest>
 
+#include <optional>
+
 namespace {
+
+using testfiles::entriesOf;
+using testfiles::readFile;
+using testfiles::writeFile;
 
 // What the save dialog showed when it opened.
 struct OpenedSaveDialog
@@ -66,26 +74,6 @@ OpenedSaveDialog look(QWidget *modal)
     return seen;
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(cannot be read)";
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
 // Answers the question that comes before a file is replaced.
 void answerReplaceQuestion(QMessageBox::StandardButton answer, bool *asked)
 {
@@ -105,16 +93,19 @@ class TestSaveOutput : public QObject
 {
     Q_OBJECT
 
-    FormFixture m_fixture;
-    Form1 &form() { return m_fixture.form(); }
-    QString inAppFolder(const QString &name) const { return m_fixture.appFolder() + QLatin1Char('/') + name; }
+    std::optional<FormFixture> m_fixture;
+    Form1 &form() { return m_fixture->form(); }
+    QString inAppFolder(const QString &name) const { return m_fixture->appFolder() + QLatin1Char('/') + name; }
 
     void chooseSave() { frmMenu::Get().fsav->trigger(); }
 
 private Q_SLOTS:
-    void initTestCase() { m_fixture.initTestCase(); }
-    void init() { QVERIFY(m_fixture.init()); }
-    void cleanup() { m_fixture.cleanup(); }
+    void init()
+    {
+        m_fixture.emplace();
+        QVERIFY(m_fixture->isReady());
+    }
+    void cleanup() { m_fixture.reset(); }
 
     void dialogAsOpened()
     {
@@ -129,7 +120,7 @@ private Q_SLOTS:
         chooseSave();
         QVERIFY(seen.found);
         QCOMPARE(seen.title, QStringLiteral("ファイルを保存する"));
-        QCOMPARE(seen.directory, m_fixture.appFolder());
+        QCOMPARE(seen.directory, m_fixture->appFolder());
         QCOMPARE(seen.nameField, QStringLiteral("*.txt"));
         QCOMPARE(seen.nameFilters, (QStringList{QStringLiteral("ﾌｧｲﾙ (*.*)"), QStringLiteral("すべてのﾌｧｲﾙ (*.*)")}));
         QCOMPARE(seen.selectedNameFilter, QStringLiteral("ﾌｧｲﾙ (*.*)"));
@@ -155,7 +146,7 @@ private Q_SLOTS:
 
     void secondSaveOpensInTheApplicationFolderAgain()
     {
-        const QString other = m_fixture.makeFolder(QStringLiteral("other"));
+        const QString other = m_fixture->makeFolder(QStringLiteral("other"));
         WhenModalOpens([&](QWidget *modal) { EnterInFileDialog(modal, other + QStringLiteral("/first.txt")); });
         chooseSave();
         QVERIFY(QFile::exists(other + QStringLiteral("/first.txt")));
@@ -165,7 +156,7 @@ private Q_SLOTS:
             modal->close();
         });
         chooseSave();
-        QCOMPARE(seen.directory, m_fixture.appFolder());
+        QCOMPARE(seen.directory, m_fixture->appFolder());
         QCOMPARE(seen.nameField, QStringLiteral("*.txt"));
     }
 
@@ -193,8 +184,8 @@ private Q_SLOTS:
         QFETCH(QString, nameField);
         for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("B.TXT"), QStringLiteral("c.log"),
                                    QStringLiteral("README"), QStringLiteral("quorvel.ini")})
-            writeFile(inAppFolder(name), "x");
-        m_fixture.makeFolder(QStringLiteral("sub"));
+            QVERIFY(writeFile(inAppFolder(name), "x"));
+        m_fixture->makeFolder(QStringLiteral("sub"));
         QStringList shown;
         QString field;
         bool stayedOpen = false;
@@ -244,15 +235,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         form().Text2->setText(QStringLiteral("saved\n"));
-        const QStringList before = entriesOf(m_fixture.appFolder());
+        const QStringList before = entriesOf(m_fixture->appFolder());
         WhenModalOpens([&](QWidget *modal) { EnterInFileDialog(modal, typed); });
         chooseSave();
         QStringList expected = before + QStringList{typed};
         expected.sort();
-        QStringList after = entriesOf(m_fixture.appFolder());
+        QStringList after = entriesOf(m_fixture->appFolder());
         after.sort();
         QCOMPARE(after, expected);
-        QCOMPARE(contentOf(inAppFolder(typed)), QByteArray("saved\n"));
+        QCOMPARE(readFile(inAppFolder(typed)), QByteArray("saved\n"));
     }
 
     void writesThePaneTextExactly_data()
@@ -273,7 +264,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, existing);
         const QString path = inAppFolder(QStringLiteral("out.txt"));
         if (!existing.isNull())
-            writeFile(path, existing);
+            QVERIFY(writeFile(path, existing));
         form().Text2->setUtf8(text);
         bool asked = false;
         WhenModalOpens([&](QWidget *modal) {
@@ -283,14 +274,14 @@ private Q_SLOTS:
         });
         chooseSave();
         QCOMPARE(asked, !existing.isNull());
-        QCOMPARE(contentOf(path), text);
+        QCOMPARE(readFile(path), text);
         QCOMPARE(form().Text2->utf8(), text);
     }
 
     void declinedReplaceKeepsTheFile()
     {
         const QString path = inAppFolder(QStringLiteral("keep.txt"));
-        writeFile(path, "old\n");
+        QVERIFY(writeFile(path, "old\n"));
         form().Text2->setText(QStringLiteral("new"));
         bool asked = false;
         bool stillOpen = false;
@@ -303,23 +294,23 @@ private Q_SLOTS:
         chooseSave();
         QVERIFY(asked);
         QVERIFY(stillOpen);
-        QCOMPARE(contentOf(path), QByteArray("old\n"));
+        QCOMPARE(readFile(path), QByteArray("old\n"));
     }
 
     void cancelWritesNothing()
     {
         const QString path = inAppFolder(QStringLiteral("keep.txt"));
-        writeFile(path, "old\n");
+        QVERIFY(writeFile(path, "old\n"));
         form().Text2->setText(QStringLiteral("new"));
-        const QStringList before = entriesOf(m_fixture.appFolder());
+        const QStringList before = entriesOf(m_fixture->appFolder());
         WhenModalOpens([&](QWidget *modal) {
             // A file picked first and then given up is left alone.
             qobject_cast<QFileDialog *>(modal)->selectFile(path);
             QTest::keyClick(modal, Qt::Key_Escape);
         });
         chooseSave();
-        QCOMPARE(contentOf(path), QByteArray("old\n"));
-        QCOMPARE(entriesOf(m_fixture.appFolder()), before);
+        QCOMPARE(readFile(path), QByteArray("old\n"));
+        QCOMPARE(entriesOf(m_fixture->appFolder()), before);
     }
 
     void failedWriteWarnsAndLosesNothing_data()
@@ -335,10 +326,10 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(bool, existing);
         if (folder.isEmpty())
-            folder = m_fixture.makeFolder(QStringLiteral("readonly"));
+            folder = m_fixture->makeFolder(QStringLiteral("readonly"));
         const QString path = folder + QStringLiteral("/quorvel-dialogs-out.txt");
         if (existing)
-            writeFile(path, "old content\n");
+            QVERIFY(writeFile(path, "old content\n"));
         if (folder != QLatin1String("/proc"))
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         const QStringList before = folder == QLatin1String("/proc") ? QStringList() : entriesOf(folder);
@@ -380,11 +371,11 @@ private Q_SLOTS:
         else
             QCOMPARE(entriesOf(folder), before);
         if (existing)
-            QCOMPARE(contentOf(path), QByteArray("old content\n"));
+            QCOMPARE(readFile(path), QByteArray("old content\n"));
         QCOMPARE(form().Text2->text(), QStringLiteral("new text"));
         QCOMPARE(form().Combo1->currentText(), QStringLiteral("typed"));
         QCOMPARE(form().Label1->text(), caption);
-        QCOMPARE(platform::CurrentDirectory(), m_fixture.workFolder());
+        QCOMPARE(platform::CurrentDirectory(), m_fixture->workFolder());
     }
 };
 

@@ -114,11 +114,6 @@ bool endsWithin(pid_t pid, int milliseconds)
     return true;
 }
 
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 qint64 residentBytes()
 {
     ::malloc_trim(0);

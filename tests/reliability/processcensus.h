@@ -28,9 +28,6 @@ bool hasEnded(pid_t pid);
 // moment to go after kill() has returned.
 bool endsWithin(pid_t pid, int milliseconds);
 
-// Every entry of folder, hidden ones included.
-QStringList entriesOf(const QString &folder);
-
 // Resident memory of this process (VmRSS), in bytes, after handing freed
 // heap pages back to the system so that only what is kept counts.
 qint64 residentBytes();

@@ -5,10 +5,11 @@
 #include "formfixture.h"
 #include "longform.h"
 #include "processcensus.h"
+#include "testfiles.h"
 
+#include "pane/outputpane.h"
 #include "platform/eventloopwait.h"
-#include "ui/form1.h"
-#include "ui/outputpane/outputpane.h"
+#include "windows/form1.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -23,7 +24,8 @@ private Q_SLOTS:
     void everyCancelEndsTheSleepAtOnce()
     {
         const int cancels = repetitions(10, 100);
-        FormFixture fixture;
+        FormFixture fixture({.privateTemporaryFolder = true});
+        QVERIFY(fixture.isReady());
         auto *wait = dynamic_cast<platform::EventLoopWait *>(fixture.form().commandWait());
         QVERIFY(wait);
 
@@ -70,7 +72,7 @@ private Q_SLOTS:
                 lingering = qMax(lingering, sinceEscape.nsecsElapsed() / 1000 - took);
             }
             QCOMPARE(census::children(), QList<pid_t>());
-            QCOMPARE(census::entriesOf(fixture.temporaryFolder()), QStringList());
+            QCOMPARE(testfiles::entriesOf(fixture.temporaryFolder()), QStringList());
             QCOMPARE(fixture.form().Text2->text(), QString());
             QCOMPARE(fixture.form().Combo1->currentText(), QString());
         }

@@ -4,10 +4,11 @@
 // as the save item writes it) and copied (Ctrl+A, Ctrl+C), without a crash.
 #include "formfixture.h"
 #include "processcensus.h"
+#include "testfiles.h"
 
+#include "pane/outputpane.h"
 #include "platform/codepage.h"
-#include "ui/form1.h"
-#include "ui/outputpane/outputpane.h"
+#include "windows/form1.h"
 
 #include <QClipboard>
 #include <QScrollBar>
@@ -56,7 +57,7 @@ class TestHostileOutput : public QObject
         QCOMPARE(copied.size(), QString::fromUtf8(expected).size());
         QVERIFY(copied == QString::fromUtf8(expected));
 
-        QCOMPARE(census::entriesOf(fixture.temporaryFolder()), QStringList());
+        QCOMPARE(testfiles::entriesOf(fixture.temporaryFolder()), QStringList());
     }
 
     // A file of the work folder holding bytes, for `cat`.
@@ -70,7 +71,11 @@ class TestHostileOutput : public QObject
     }
 
 private Q_SLOTS:
-    void init() { m_fixture.emplace(); }
+    void init()
+    {
+        m_fixture.emplace(FormFixture::Options{.privateTemporaryFolder = true});
+        QVERIFY(m_fixture->isReady());
+    }
     void cleanup() { m_fixture.reset(); }
 
     void oneMegabyteOfRandomBytes()

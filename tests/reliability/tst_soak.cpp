@@ -5,11 +5,12 @@
 #include "formfixture.h"
 #include "longform.h"
 #include "processcensus.h"
+#include "testfiles.h"
 
 #include "console/commandconsole.h"
+#include "pane/outputpane.h"
 #include "platform/drives.h"
-#include "ui/form1.h"
-#include "ui/outputpane/outputpane.h"
+#include "windows/form1.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -68,7 +69,8 @@ private Q_SLOTS:
     {
         const int lines = qMax(100, repetitions(500, 10000));
         const int warmUp = 100;
-        FormFixture fixture;
+        FormFixture fixture({.privateTemporaryFolder = true});
+        QVERIFY(fixture.isReady());
         const QString sub = QDir(fixture.workFolder()).filePath(QStringLiteral("sub"));
         QVERIFY(QDir().mkpath(sub));
 
@@ -94,7 +96,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         settleQtWorkers();
 
-        QCOMPARE(census::entriesOf(fixture.temporaryFolder()), QStringList());
+        QCOMPARE(testfiles::entriesOf(fixture.temporaryFolder()), QStringList());
         const QStringList descriptorsNow = census::openDescriptors();
         QStringList extra;
         for (const QString &d : descriptorsNow) {

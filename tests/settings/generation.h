@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowfixture.h"
+#include "fakewindow.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -9,7 +9,7 @@
 // names the generation, so a test can tell old values from new ones.
 inline constexpr int kGenerationHistory = 10;
 
-inline void setGeneration(WindowFixture &window, long long generation)
+inline void setGeneration(FakeWindow &window, long long generation)
 {
     window.left = float(generation);
     window.top = float(-generation);

@@ -11,11 +11,11 @@
 //
 // EXECUTABLE is the executable path the program pretends to have.
 
+#include "fakewindow.h"
 #include "generation.h"
 #include "settings/applicationpath.h"
 #include "settings/settingspath.h"
 #include "settings/statepersistence.h"
-#include "windowfixture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +39,7 @@ int saveLoop(long long generation)
 {
     for (;; ++generation) {
         printNow(QByteArray::number(generation));
-        WindowFixture window;
+        FakeWindow window;
         setGeneration(window, generation);
         settings::SaveState(window);
     }
@@ -49,7 +49,7 @@ int saveOnce(long long generation)
 {
     std::string ready;
     std::getline(std::cin, ready);
-    WindowFixture window;
+    FakeWindow window;
     setGeneration(window, generation);
     settings::SaveState(window);
     return 0;
@@ -57,7 +57,7 @@ int saveOnce(long long generation)
 
 int restoreThenSave()
 {
-    WindowFixture window;
+    FakeWindow window;
     window.folder = settings::ApplicationFolder();
     settings::RestoreState(window);
     printNow("left=" + QByteArray::number(window.left));

@@ -1,4 +1,5 @@
 #include "childprocess.h"
+#include "fakewindow.h"
 #include "generation.h"
 #include "platform/drives.h"
 #include "settings/applicationpath.h"
@@ -7,7 +8,7 @@
 #include "settings/positiontext.h"
 #include "settings/settingspath.h"
 #include "settings/statepersistence.h"
-#include "windowfixture.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,22 +30,9 @@ using mod_RGN_UserFunction::WriteSetting;
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool setMode(const QString &path, mode_t mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
+using testfiles::readFile;
+using testfiles::setMode;
+using testfiles::writeFile;
 
 QSet<QByteArray> ownKeys()
 {
@@ -77,7 +65,7 @@ std::optional<QMap<QByteArray, QByteArray>> parseStrictly(const QByteArray &file
     return values;
 }
 
-QString firstStartSummary(const WindowFixture &window)
+QString firstStartSummary(const FakeWindow &window)
 {
     return QStringLiteral("%1 %2 %3").arg(window.left).arg(window.top).arg(window.heldPath);
 }
@@ -97,15 +85,15 @@ private:
     QString folder() const { return m_dir->path(); }
 
     // A fixture as the main window stands before its Load.
-    WindowFixture designedWindow() const
+    FakeWindow designedWindow() const
     {
-        WindowFixture window;
+        FakeWindow window;
         window.folder = settings::ApplicationFolder();
         return window;
     }
 
-    float centredLeft(const WindowFixture &w) const { return settings::CentredEdge(w.screenWidth, w.width); }
-    float centredTop(const WindowFixture &w) const { return settings::CentredEdge(w.screenHeight, w.height); }
+    float centredLeft(const FakeWindow &w) const { return settings::CentredEdge(w.screenWidth, w.width); }
+    float centredTop(const FakeWindow &w) const { return settings::CentredEdge(w.screenHeight, w.height); }
 
 private Q_SLOTS:
     void initTestCase() { m_startDirectory = QDir::currentPath(); }
@@ -409,7 +397,7 @@ private Q_SLOTS:
 
     void firstStartWithoutFile()
     {
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         window.screenWidth = window.width + 905.0f;
         window.screenHeight = window.height + 400.0f;
         settings::RestoreState(window);
@@ -452,7 +440,7 @@ private Q_SLOTS:
         QFETCH(float, left);
         QFETCH(float, top);
         QVERIFY(writeFile(m_ini, file));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         if (firstStart) {
             QCOMPARE(firstStartSummary(window), QStringLiteral("%1 %2 %3").arg(centredLeft(window)).arg(centredTop(window)).arg(folder()));
@@ -470,7 +458,7 @@ private Q_SLOTS:
         const QString workDirectory = QDir(m_dir->filePath(QStringLiteral("work dir"))).canonicalPath();
         QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1500\nYPOS=-45\nLASTCPATH=" + QFile::encodeName(workDirectory)
                                      + "\nSAVEPATH=/srv/held path\nCOMBO0=echo \"a b\"\nCOMBO1=ls\nCOMBO2=cd /\n"));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         QCOMPARE(window.left, 1500.0f);
         QCOMPARE(window.top, -45.0f);
@@ -482,14 +470,14 @@ private Q_SLOTS:
 
     void restoreThenSaveRoundTrip()
     {
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         window.left = 452.5f;
         window.top = -200.0f;
         window.heldPath = QStringLiteral("/home/ユーザー");
         window.history = QStringList{QStringLiteral("  padded  "), QStringLiteral("x = 1 ; y")};
         settings::SaveState(window);
 
-        WindowFixture restored = designedWindow();
+        FakeWindow restored = designedWindow();
         settings::RestoreState(restored);
         QCOMPARE(restored.left, 452.5f);
         QCOMPARE(restored.top, -200.0f);
@@ -501,7 +489,7 @@ private Q_SLOTS:
     void historyKeysWithGaps()
     {
         QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nYPOS=2\nCOMBO0=a\nCOMBO1=\nCOMBO2=b\n"));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         QCOMPARE(window.history, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
 
@@ -510,7 +498,7 @@ private Q_SLOTS:
         QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO1")), QStringLiteral("b"));
         QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO2")), QStringLiteral("b"));
 
-        WindowFixture next = designedWindow();
+        FakeWindow next = designedWindow();
         settings::RestoreState(next);
         QCOMPARE(next.history, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b")}));
     }
@@ -518,7 +506,7 @@ private Q_SLOTS:
     void historyEntriesTrimmed()
     {
         QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=  ls -l  \nCOMBO1=     \nCOMBO2=pwd\n"));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         QCOMPARE(window.history, QStringList({QStringLiteral("ls -l"), QStringLiteral("pwd")}));
     }
@@ -529,7 +517,7 @@ private Q_SLOTS:
         for (int i = 10; i >= 0; --i)
             file += "COMBO" + QByteArray::number(i) + "=line " + QByteArray::number(i) + '\n';
         QVERIFY(writeFile(m_ini, file));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         QCOMPARE(window.history.size(), 10);
         QCOMPARE(window.history.first(), QStringLiteral("line 0"));
@@ -539,13 +527,13 @@ private Q_SLOTS:
     void historyKeptWhileXposMissing()
     {
         QVERIFY(writeFile(m_ini, "[Data]\nCOMBO0=old 0\nCOMBO1=old 1\nCOMBO2=old 2\n"));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         QCOMPARE(window.history, QStringList());
         window.history = QStringList{QStringLiteral("new 0")};
         settings::SaveState(window);
 
-        WindowFixture next = designedWindow();
+        FakeWindow next = designedWindow();
         settings::RestoreState(next);
         QCOMPARE(next.history, QStringList({QStringLiteral("new 0"), QStringLiteral("old 1"), QStringLiteral("old 2")}));
     }
@@ -570,7 +558,7 @@ private Q_SLOTS:
         const QString canonicalFolder = QDir(folder()).canonicalPath();
         lastcpath.replace("<folder>", QFile::encodeName(canonicalFolder));
         QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nLASTCPATH=" + lastcpath + "\n"));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         const QString directory = expected.isEmpty() ? m_startDirectory : canonicalFolder + QLatin1Char('/') + expected;
         QCOMPARE(platform::CurrentDirectory(), directory);
@@ -581,7 +569,7 @@ private Q_SLOTS:
     void failingStepIsSkipped()
     {
         QVERIFY(writeFile(m_ini, "[Data]\nXPOS=10\nYPOS=20\nSAVEPATH=/held\nCOMBO0=ls\n"));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         window.leftFails = true;
         settings::RestoreState(window);
         QCOMPARE(window.left, 1000.0f);
@@ -597,7 +585,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder()).mkdir(QStringLiteral("doomed")));
         QVERIFY(QDir::setCurrent(m_dir->filePath(QStringLiteral("doomed"))));
         QVERIFY(QDir(folder()).rmdir(QStringLiteral("doomed")));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         window.left = 5.0f;
         window.heldPath = QStringLiteral("/held");
         window.history = QStringList{QStringLiteral("ls")};
@@ -632,7 +620,7 @@ private Q_SLOTS:
         QFETCH(float, left);
         QFETCH(QStringList, history);
         QVERIFY(writeFile(m_ini, file));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         QCOMPARE(window.left, firstStart ? centredLeft(window) : left);
         QCOMPARE(window.history, history);
@@ -655,7 +643,7 @@ private Q_SLOTS:
     void directoryInPlaceOfFile()
     {
         QVERIFY(QDir(folder()).mkdir(QStringLiteral("quorvel.ini")));
-        WindowFixture window = designedWindow();
+        FakeWindow window = designedWindow();
         settings::RestoreState(window);
         QCOMPARE(firstStartSummary(window), QStringLiteral("%1 %2 %3").arg(centredLeft(window)).arg(centredTop(window)).arg(folder()));
         settings::SaveState(window);
@@ -702,7 +690,7 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
         const QByteArray directory = QFile::encodeName(platform::CurrentDirectory());
 
-        WindowFixture start;
+        FakeWindow start;
         setGeneration(start, 0);
         settings::SaveState(start);
         auto current = parseStrictly(readFile(m_ini));
@@ -755,7 +743,7 @@ private Q_SLOTS:
     // save, wrote.
     void twoProgramsExitTogether()
     {
-        WindowFixture start;
+        FakeWindow start;
         setGeneration(start, 0);
         settings::SaveState(start);
         auto current = parseStrictly(readFile(m_ini));

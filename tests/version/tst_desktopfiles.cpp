@@ -1,3 +1,5 @@
+#include "version/project.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -12,8 +14,8 @@ class TestDesktopFiles : public QObject
     Q_OBJECT
 
 private:
-    const QString appId = QStringLiteral("io.github.quorvel.Quorvel");
-    const QString dataDir = QStringLiteral(QUORVEL_DATA_DIR);
+    const QString appId = QStringLiteral(QUORVEL_APP_ID);
+    const QString dataDir = QStringLiteral(QUORVEL_CONFIGURED_DATA_DIR);
 
     QMap<QString, QString> desktopEntry;
     QString metainfoId;
@@ -79,12 +81,12 @@ private Q_SLOTS:
     void newestReleaseIsTheProjectVersion()
     {
         QVERIFY(!releases.isEmpty());
-        QCOMPARE(releases.first(), QStringLiteral(QUORVEL_PROJECT_VERSION));
+        QCOMPARE(releases.first(), QStringLiteral(QUORVEL_VERSION));
     }
 
-    void scalableIconCarriesTheApplicationId()
+    void scalableIconIsInTheRepository()
     {
-        QVERIFY(QFileInfo::exists(dataDir + QStringLiteral("/icons/") + appId + QStringLiteral(".svg")));
+        QVERIFY(QFileInfo::exists(QStringLiteral(QUORVEL_SOURCE_DATA_DIR "/icons/quorvel.svg")));
     }
 
     void screenshotsAreKeptInTheRepository()
@@ -93,7 +95,7 @@ private Q_SLOTS:
         for (const QString &url : std::as_const(screenshotUrls)) {
             const QString file = url.section(QLatin1Char('/'), -1);
             QVERIFY2(url.endsWith(QStringLiteral("/data/screenshots/") + file), qPrintable(url));
-            QVERIFY2(QFileInfo::exists(dataDir + QStringLiteral("/screenshots/") + file), qPrintable(file));
+            QVERIFY2(QFileInfo::exists(QStringLiteral(QUORVEL_SOURCE_DATA_DIR "/screenshots/") + file), qPrintable(file));
         }
     }
 };

@@ -1,5 +1,7 @@
 #include "elfsection.h"
 
+#include "version/project.h"
+
 #include <QMap>
 #include <QStringList>
 #include <QTest>
@@ -88,9 +90,9 @@ private Q_SLOTS:
     {
         for (int field = 0; field < 2; ++field) {
             const int offset = SignatureSize + field * 8;
-            QCOMPARE(word(offset), 1);
-            QCOMPARE(word(offset + 2), 0);
-            QCOMPARE(word(offset + 4), 0);
+            QCOMPARE(word(offset), QUORVEL_VERSION_MAJOR);
+            QCOMPARE(word(offset + 2), QUORVEL_VERSION_MINOR);
+            QCOMPARE(word(offset + 4), QUORVEL_VERSION_PATCH);
             QCOMPARE(word(offset + 6), 0);
         }
         QCOMPARE(doubleWord(24), 1u); // an application
@@ -124,8 +126,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::newRow("ProductName") << QStringLiteral("ProductName") << QStringLiteral("Quorvel");
-        QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QStringLiteral("1.00");
-        QTest::newRow("ProductVersion") << QStringLiteral("ProductVersion") << QStringLiteral("1.00");
+        QTest::newRow("FileVersion") << QStringLiteral("FileVersion") << QString::fromUtf16(QUORVEL_RECORD_VERSION);
+        QTest::newRow("ProductVersion") << QStringLiteral("ProductVersion") << QString::fromUtf16(QUORVEL_RECORD_VERSION);
     }
     void designedStrings()
     {

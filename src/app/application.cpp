@@ -1,0 +1,48 @@
+#include "app/application.h"
+
+#include "version/project.h"
+#include "windows/form1.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+void prepareProcess()
+{
+    // Windows always has a ComSpec; children inherit it.
+    if (!qEnvironmentVariableIsSet("ComSpec"))
+        setenv("ComSpec", "/bin/sh", 1);
+    // A Wayland compositor does not let a program place its own window, so
+    // unless the user chose a platform, ask for X11 (XWayland on Wayland).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
+int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &created)
+{
+    prepareProcess();
+    QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
+    // The program speaks Japanese; so do the toolkit's own dialogs and menus
+    // where Qt's translations are installed.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
+
+    // The forms layer owns the window, so it is not destroyed here.
+    auto *form = new Form1;
+    if (created)
+        created(*form);
+    form->show();
+    return application.exec();
+}
+
+} // namespace app

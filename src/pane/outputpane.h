@@ -1,0 +1,97 @@
+#pragma once
+
+#include "pane/lineslice.h"
+#include "panetext/panetext.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+#include <algorithm>
+
+class SelectionMimeData;
+
+// The output pane: a read-only view of the whole text of the last command.
+// Its text is only ever replaced as a whole. It keeps the text as UTF-8 and
+// lays out only the lines on screen, so megabytes of output show at once.
+// Positions are byte offsets into utf8().
+class OutputPane : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit OutputPane(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    // Takes valid or invalid UTF-8; invalid bytes show as U+FFFD.
+    void setUtf8(QByteArray utf8);
+    void clear();
+
+    QString text() const;
+    QByteArray utf8() const;
+
+    const PaneText &paneText() const { return m_text; }
+    qsizetype caretPosition() const { return m_caret; }
+    qsizetype anchorPosition() const { return m_anchor; }
+    bool hasSelection() const { return m_caret != m_anchor; }
+    qsizetype selectionStart() const { return std::min(m_caret, m_anchor); }
+    qsizetype selectionEnd() const { return std::max(m_caret, m_anchor); }
+    QString selectedText() const;
+    // Selects [anchor, caret) or, reversed, (caret, anchor]; equal ends just
+    // place the caret. Positions are snapped to character boundaries.
+    void setSelection(qsizetype anchor, qsizetype caret);
+    void selectAll();
+    void copy() const;
+
+    qsizetype firstVisibleLine() const;
+    int visibleLineCount() const;
+    // The caret-sized box of the character at offset, in viewport coordinates.
+    QRect characterRect(qsizetype offset);
+    // The position nearest to a point of the viewport.
+    qsizetype positionAt(const QPointF &viewportPoint);
+    void ensureVisible(qsizetype offset);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void setUpScrolling();
+    void updateScrollRanges();
+    void paintLine(QPainter &painter, qsizetype line, qreal y);
+    const LineSlice &visibleSlice(qsizetype line);
+
+    void moveCaret(qsizetype position, bool keepAnchor);
+    void moveCaretVertically(qsizetype lines, bool keepAnchor);
+    bool handleNavigationKey(QKeyEvent *event);
+    void caretMoved(qsizetype oldCaret, qsizetype oldAnchor);
+    void restartBlinking();
+    void offerPrimarySelection();
+    void releasePrimarySelection();
+    void autoScrollTowards(const QPointF &viewportPoint);
+
+    PaneText m_text;
+    LineLayouter m_layouter;
+    qsizetype m_caret = 0;
+    qsizetype m_anchor = 0;
+    qreal m_preferredX = -1; // kept while moving up and down
+    bool m_caretShown = false;
+    bool m_dragging = false;
+    QPointF m_dragPoint;
+    QBasicTimer m_blinkTimer;
+    QBasicTimer m_autoScrollTimer;
+    QPointer<SelectionMimeData> m_offeredSelection;
+};

@@ -1,0 +1,243 @@
+#include "panetext/panetext.h"
+
+#include "panetext/columns.h"
+#include "platform/utf8.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+// Text around a position that the boundary finders look at; graphemes and
+// words longer than this are cut, which only shortens a caret step.
+constexpr qsizetype kGraphemeWindow = 64;
+constexpr qsizetype kWordWindow = 256;
+constexpr qsizetype kColumnMarkSpacing = 4096;
+
+} // namespace
+
+PaneText::PaneText()
+{
+    setUtf8({});
+}
+
+void PaneText::setUtf8(QByteArray bytes)
+{
+    m_bytes = std::move(bytes);
+    const LineTable::Scan scan = m_lines.build(m_bytes);
+    m_widestColumns = scan.widestColumns;
+    m_utf16.reset(&m_bytes, scan.allAscii);
+    m_lineColumns = {};
+}
+
+QString PaneText::textBetween(qsizetype begin, qsizetype end) const
+{
+    begin = std::clamp<qsizetype>(begin, 0, size());
+    end = std::clamp<qsizetype>(end, begin, size());
+    return QString::fromUtf8(m_bytes.constData() + begin, end - begin);
+}
+
+qsizetype PaneText::lineEnd(qsizetype line) const
+{
+    if (line + 1 >= lineCount())
+        return size();
+    qsizetype end = lineStart(line + 1) - 1;
+    if (end > lineStart(line) && m_bytes.at(end - 1) == '\r')
+        --end;
+    return end;
+}
+
+qsizetype PaneText::snap(qsizetype offset) const
+{
+    offset = snapBackward(std::clamp<qsizetype>(offset, 0, size()));
+    if (offset > 0 && offset < size() && m_bytes.at(offset) == '\n' && m_bytes.at(offset - 1) == '\r')
+        --offset;
+    return offset;
+}
+
+qsizetype PaneText::snapForward(qsizetype offset) const
+{
+    return utf8::characterStartAfter(m_bytes.constData(), size(), offset);
+}
+
+qsizetype PaneText::snapBackward(qsizetype offset) const
+{
+    return utf8::characterStart(m_bytes.constData(), size(), offset);
+}
+
+namespace {
+
+// The byte offset reached after units UTF-16 code units from begin.
+qsizetype advanceUnits(const QByteArray &bytes, qsizetype begin, qsizetype units)
+{
+    return utf8::advanceUtf16(bytes.constData(), begin, bytes.size(), units);
+}
+
+struct Window
+{
+    qsizetype begin;
+    QString text;
+    qsizetype caret; // offset's position in text, in UTF-16 units
+};
+
+} // namespace
+
+qsizetype PaneText::nextPosition(qsizetype offset) const
+{
+    const qsizetype line = lineAt(offset);
+    const qsizetype end = lineEnd(line);
+    if (offset >= end)
+        return line + 1 < lineCount() ? lineStart(line + 1) : size();
+    const qsizetype windowEnd = snapForward(std::min(end, offset + kGraphemeWindow));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, textBetween(offset, windowEnd));
+    const qsizetype units = finder.toNextBoundary();
+    return units < 0 ? windowEnd : advanceUnits(m_bytes, offset, units);
+}
+
+qsizetype PaneText::previousPosition(qsizetype offset) const
+{
+    const qsizetype line = lineAt(offset);
+    const qsizetype start = lineStart(line);
+    if (offset <= start)
+        return line > 0 ? lineEnd(line - 1) : 0;
+    const qsizetype windowBegin = snapForward(std::max(start, offset - kGraphemeWindow));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, textBetween(windowBegin, offset));
+    finder.toEnd();
+    const qsizetype units = finder.toPreviousBoundary();
+    return units < 0 ? windowBegin : advanceUnits(m_bytes, windowBegin, units);
+}
+
+qsizetype PaneText::nextWordStart(qsizetype offset) const
+{
+    const qsizetype line = lineAt(offset);
+    const qsizetype end = lineEnd(line);
+    if (offset >= end)
+        return nextPosition(offset);
+    const qsizetype windowEnd = snapForward(std::min(end, offset + kWordWindow));
+    const QString window = textBetween(offset, windowEnd);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, window);
+    for (qsizetype units = finder.toNextBoundary(); units > 0 && units < window.size();
+         units = finder.toNextBoundary()) {
+        if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+            return advanceUnits(m_bytes, offset, units);
+    }
+    return windowEnd;
+}
+
+qsizetype PaneText::previousWordStart(qsizetype offset) const
+{
+    const qsizetype line = lineAt(offset);
+    const qsizetype start = lineStart(line);
+    if (offset <= start)
+        return previousPosition(offset);
+    const qsizetype windowBegin = snapForward(std::max(start, offset - kWordWindow));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, textBetween(windowBegin, offset));
+    finder.toEnd();
+    for (qsizetype units = finder.toPreviousBoundary(); units > 0; units = finder.toPreviousBoundary()) {
+        if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+            return advanceUnits(m_bytes, windowBegin, units);
+    }
+    return windowBegin;
+}
+
+std::pair<qsizetype, qsizetype> PaneText::wordAt(qsizetype offset) const
+{
+    const qsizetype line = lineAt(offset);
+    const qsizetype start = lineStart(line);
+    const qsizetype end = lineEnd(line);
+    if (start == end)
+        return {offset, offset};
+    offset = std::clamp(offset, start, end);
+    const qsizetype windowBegin = snapForward(std::max(start, offset - kWordWindow));
+    const qsizetype windowEnd = snapForward(std::min(end, offset + kWordWindow));
+    const QString window = textBetween(windowBegin, windowEnd);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, window);
+    const qsizetype caret = textBetween(windowBegin, offset).size();
+    // At the line's end the word is the one that ends there.
+    qsizetype left = caret;
+    qsizetype right = caret;
+    finder.setPosition(caret);
+    if (caret == window.size()) {
+        left = finder.toPreviousBoundary();
+    } else {
+        if (!finder.isAtBoundary())
+            left = finder.toPreviousBoundary();
+        finder.setPosition(caret);
+        right = finder.toNextBoundary();
+    }
+    const auto toOffset = [&](qsizetype units, qsizetype fallback) {
+        return units < 0 ? fallback : advanceUnits(m_bytes, windowBegin, units);
+    };
+    return {toOffset(left, windowBegin), toOffset(right, windowEnd)};
+}
+
+const PaneText::LineColumns &PaneText::columnsOf(qsizetype line) const
+{
+    if (m_lineColumns.line == line)
+        return m_lineColumns;
+    const qsizetype start = lineStart(line);
+    const qsizetype end = lineEnd(line);
+    const char *data = m_bytes.constData();
+    m_lineColumns = {};
+    m_lineColumns.line = line;
+    m_lineColumns.simple = std::all_of(data + start, data + end, [](char c) {
+        return c >= 0x20 && c < 0x7F;
+    });
+    if (m_lineColumns.simple)
+        return m_lineColumns;
+    qsizetype at = start;
+    qsizetype column = 0;
+    m_lineColumns.marks.push_back({at, column});
+    while (at < end) {
+        const qsizetype next = snapForward(std::min(end, at + kColumnMarkSpacing));
+        column += columns::advance(data + at, data + next, column);
+        at = next;
+        m_lineColumns.marks.push_back({at, column});
+    }
+    return m_lineColumns;
+}
+
+qsizetype PaneText::columnAt(qsizetype line, qsizetype offset) const
+{
+    const qsizetype start = lineStart(line);
+    offset = std::clamp(offset, start, lineEnd(line));
+    const char *data = m_bytes.constData();
+    if (offset - start < kColumnMarkSpacing)
+        return columns::advance(data + start, data + offset, 0);
+    const LineColumns &lc = columnsOf(line);
+    if (lc.simple)
+        return offset - start;
+    const auto it = std::upper_bound(lc.marks.begin(), lc.marks.end(), offset,
+                                     [](qsizetype value, const ColumnMark &m) { return value < m.offset; });
+    const ColumnMark mark = *std::prev(it);
+    return mark.column + columns::advance(data + mark.offset, data + offset, mark.column);
+}
+
+std::pair<qsizetype, qsizetype> PaneText::offsetAtColumn(qsizetype line, qsizetype column) const
+{
+    const qsizetype start = lineStart(line);
+    const qsizetype end = lineEnd(line);
+    if (column <= 0)
+        return {start, 0};
+    const LineColumns &lc = columnsOf(line);
+    if (lc.simple) {
+        const qsizetype at = std::min(end, start + column);
+        return {at, at - start};
+    }
+    const auto it = std::upper_bound(lc.marks.begin(), lc.marks.end(), column,
+                                     [](qsizetype value, const ColumnMark &m) { return value < m.column; });
+    ColumnMark mark = *std::prev(it);
+    const char *data = m_bytes.constData();
+    while (mark.offset < end) {
+        char32_t c;
+        const int length = columns::decode(data + mark.offset, data + end, &c);
+        const qsizetype next =
+            c == '\t' ? mark.column + columns::kTabWidth - mark.column % columns::kTabWidth
+                      : mark.column + columns::widthOf(c);
+        if (next > column)
+            break;
+        mark = {mark.offset + length, next};
+    }
+    return {mark.offset, mark.column};
+}

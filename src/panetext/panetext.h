@@ -1,0 +1,82 @@
+#pragma once
+
+#include "panetext/linetable.h"
+#include "panetext/utf16index.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// The text of the output pane: the UTF-8 bytes exactly as set, and the tables
+// that let a view find any line, column or UTF-16 offset without walking the
+// whole text. Positions are byte offsets on character boundaries. A line's
+// content excludes its break, LF or CR LF; a lone CR is an ordinary control
+// character of the line.
+class PaneText
+{
+public:
+    PaneText();
+    PaneText(const PaneText &) = delete;
+    PaneText &operator=(const PaneText &) = delete;
+
+    // bytes must be valid UTF-8.
+    void setUtf8(QByteArray bytes);
+
+    const QByteArray &bytes() const { return m_bytes; }
+    qsizetype size() const { return m_bytes.size(); }
+    QString text() const { return QString::fromUtf8(m_bytes); }
+    QString textBetween(qsizetype begin, qsizetype end) const;
+
+    qsizetype lineCount() const { return m_lines.lineCount(); }
+    qsizetype lineStart(qsizetype line) const { return m_lines.lineStart(line); }
+    qsizetype lineEnd(qsizetype line) const;
+    qsizetype lineAt(qsizetype offset) const { return m_lines.lineAt(offset); }
+    qsizetype widestColumns() const { return m_widestColumns; }
+
+    // The nearest caret position at or before offset: a character boundary
+    // that does not split a CR LF.
+    qsizetype snap(qsizetype offset) const;
+
+    // Caret steps: a grapheme at a time inside a line; from a line's end to
+    // the next line's start, and back.
+    qsizetype nextPosition(qsizetype offset) const;
+    qsizetype previousPosition(qsizetype offset) const;
+    qsizetype nextWordStart(qsizetype offset) const;
+    qsizetype previousWordStart(qsizetype offset) const;
+    // The word, or run of non-word characters, around offset.
+    std::pair<qsizetype, qsizetype> wordAt(qsizetype offset) const;
+
+    // Columns of the grid (see columns.h) counted from the line's start.
+    qsizetype columnAt(qsizetype line, qsizetype offset) const;
+    // The start of the character that covers column in line, and its column.
+    std::pair<qsizetype, qsizetype> offsetAtColumn(qsizetype line, qsizetype column) const;
+
+    qsizetype utf16Size() const { return m_utf16.utf16Size(); }
+    qsizetype utf16At(qsizetype offset) const { return m_utf16.utf16At(offset); }
+    qsizetype offsetAtUtf16(qsizetype utf16Offset) const { return m_utf16.byteAt(utf16Offset); }
+
+private:
+    struct ColumnMark
+    {
+        qsizetype offset;
+        qsizetype column;
+    };
+    // Column marks of one long line, every few kilobytes, built on demand.
+    struct LineColumns
+    {
+        qsizetype line = -1;
+        bool simple = false; // printable ASCII only: column = byte distance
+        std::vector<ColumnMark> marks;
+    };
+    const LineColumns &columnsOf(qsizetype line) const;
+    qsizetype snapForward(qsizetype offset) const;
+    qsizetype snapBackward(qsizetype offset) const;
+
+    QByteArray m_bytes;
+    LineTable m_lines;
+    Utf16Index m_utf16;
+    qsizetype m_widestColumns = 0;
+    mutable LineColumns m_lineColumns;
+};

@@ -1,0 +1,318 @@
+#include "windows/form1.h"
+
+#include "console/commandconsole.h"
+#include "dialogs/label1_dblclick.h"
+#include "forms/twips.h"
+#include "icon/programicon.h"
+#include "pane/outputpane.h"
+#include "platform/drives.h"
+#include "settings/applicationpath.h"
+#include "settings/statepersistence.h"
+#include "windows/busyinput.h"
+#include "windows/frmmenu.h"
+#include "windows/layoutrule.h"
+#include "windows/mod_rgn_userfunction_forms.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+// Design geometry in twips.
+constexpr float kClientWidth = 5055, kClientHeight = 3735;
+constexpr float kClientLeft = 3840, kClientTop = 4005;
+QRect combo1Pixels() { return platform::TwipsToPixels(0, 240, 5055, 300); }
+QRect text2Pixels() { return platform::TwipsToPixels(0, 600, 5055, 3135); }
+QRect label1Pixels() { return platform::TwipsToPixels(0, 0, 5055, 255); }
+
+int buttonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return Form1::LeftButton;
+    case Qt::RightButton:
+        return Form1::RightButton;
+    case Qt::MiddleButton:
+        return Form1::MiddleButton;
+    default:
+        return 0;
+    }
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+           | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : platform::Form(QStringLiteral("Form1"), parent)
+{
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowIcon(ProgramIcon());
+    createControls();
+    placeAtDesignGeometry();
+    holdInputWhileCommandsRun();
+    Load();
+}
+
+void Form1::createControls()
+{
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    // The history is ours alone: no completion into an entry, no lines added by Qt.
+    Combo1->setCompleter(nullptr);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->installEventFilter(this);
+
+    Text2 = new OutputPane(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+
+    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->installEventFilter(this);
+    // A label lies under the command box that overlaps it.
+    Label1->lower();
+
+    setTabOrder(Combo1, Text2);
+    Combo1->setFocus();
+    setCommandText(QString());
+}
+
+void Form1::placeAtDesignGeometry()
+{
+    setGeometry(platform::TwipsToPixelsX(kClientLeft), platform::TwipsToPixelsY(kClientTop),
+                platform::TwipsToPixelsX(kClientWidth), platform::TwipsToPixelsY(kClientHeight));
+    Label1->setGeometry(label1Pixels());
+    Text2->setGeometry(text2Pixels());
+    // The box keeps its design height so the strip above the pane stays free.
+    const QRect combo = combo1Pixels();
+    Combo1->setGeometry(combo);
+    Combo1->setFixedHeight(combo.height());
+}
+
+void Form1::holdInputWhileCommandsRun()
+{
+    m_busyInput = new BusyInput(this);
+    connect(&m_commandWait, &platform::EventLoopWait::waitStarted, m_busyInput, &BusyInput::begin);
+    connect(&m_commandWait, &platform::EventLoopWait::waitFinished, m_busyInput, &BusyInput::end);
+    connect(m_busyInput, &BusyInput::escapePressed, &m_commandWait, &platform::EventLoopWait::cancel);
+}
+
+void Form1::Load()
+{
+    settings::RestoreState(*this);
+}
+
+void Form1::QueryUnload(int &, int)
+{
+    settings::SaveState(*this);
+    mod_RGN_UserFunction::CloseOtherForms(Name());
+    platform::EndProcess();
+}
+
+float Form1::Left() const
+{
+    return platform::PixelsToTwipsXf(frameGeometry().x());
+}
+
+float Form1::Top() const
+{
+    return platform::PixelsToTwipsYf(frameGeometry().y());
+}
+
+void Form1::setLeft(float twips)
+{
+    move(platform::TwipsToPixelsX(twips), frameGeometry().y());
+}
+
+void Form1::setTop(float twips)
+{
+    move(frameGeometry().x(), platform::TwipsToPixelsY(twips));
+}
+
+float Form1::Width() const
+{
+    return platform::PixelsToTwipsXf(frameGeometry().width());
+}
+
+float Form1::Height() const
+{
+    return platform::PixelsToTwipsYf(frameGeometry().height());
+}
+
+float Form1::screenWidthTwips() const
+{
+    return platform::ScreenWidthTwips();
+}
+
+float Form1::screenHeightTwips() const
+{
+    return platform::ScreenHeightTwips();
+}
+
+QString Form1::applicationFolder() const
+{
+    return settings::ApplicationFolder();
+}
+
+void Form1::appendHistoryItem(const QString &text)
+{
+    insertHistoryItem(historyCount(), text);
+}
+
+float Form1::ScaleHeight() const
+{
+    return platform::PixelsToTwipsYf(height());
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    platform::Form::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::Form_Resize()
+{
+    const ui::WindowExtent window{Width(), Height(), ScaleHeight(), platform::PixelsToTwipsYf(Text2->y())};
+    const ui::ControlExtent extent = ui::LayoutRule(window, mod_RGN_UserFunction::PixelsToTwipsX(8));
+    if (extent.width) {
+        const int width = platform::TwipsToPixelsX(*extent.width);
+        Label1->resize(width, Label1->height());
+        Combo1->resize(width, Combo1->height());
+        Text2->resize(width, Text2->height());
+    }
+    if (extent.paneHeight)
+        Text2->resize(Text2->width(), platform::TwipsToPixelsY(*extent.paneHeight));
+}
+
+void Form1::mousePressEvent(QMouseEvent *event)
+{
+    // A press that a control left unhandled comes up here too; only the
+    // window's own surface counts.
+    const QPointF at = event->position();
+    if (childAt(at.toPoint()))
+        return;
+    Form_MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), platform::PixelsToTwipsXf(int(at.x())),
+                   platform::PixelsToTwipsYf(int(at.y())));
+}
+
+void Form1::Form_MouseDown(int button, int, float, float)
+{
+    if (button == RightButton)
+        openPopupMenu();
+}
+
+void Form1::Label1_MouseDown(int button, int, float, float)
+{
+    if (button == RightButton)
+        openPopupMenu();
+}
+
+void Form1::openPopupMenu()
+{
+    frmMenu::Get().PopupAt(QCursor::pos());
+}
+
+void Form1::Label1_DblClick()
+{
+    dialogs::Label1_DblClick(*this);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The combo box keeps the focus and hands keys on to its line edit itself.
+    if (watched == Combo1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Handled here alone, so the combo box's own Enter handling never acts.
+            Combo1_KeyPress(13);
+            return true;
+        }
+        if (!key->text().isEmpty())
+            Combo1_KeyPress(qint16(key->text().at(0).unicode()));
+    } else if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        Label1_MouseDown(buttonCode(mouse->button()), shiftCode(mouse->modifiers()),
+                         platform::PixelsToTwipsXf(int(mouse->position().x())),
+                         platform::PixelsToTwipsYf(int(mouse->position().y())));
+        return true;
+    } else if (watched == Label1 && event->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            Label1_DblClick();
+        return true;
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+void Form1::Combo1_KeyPress(const qint16 &keyAscii)
+{
+    console::ExecuteCommandLine(*this, keyAscii);
+}
+
+QString Form1::commandText() const
+{
+    return Combo1->currentText();
+}
+
+void Form1::setCommandText(const QString &text)
+{
+    // No entry stays current, so Down picks the newest line first.
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(text);
+}
+
+int Form1::historyCount() const
+{
+    return Combo1->count();
+}
+
+QString Form1::historyItem(int index) const
+{
+    return Combo1->itemText(index);
+}
+
+void Form1::insertHistoryItem(int index, const QString &text)
+{
+    // Changing the list must not change the text being typed.
+    const QString typed = Combo1->currentText();
+    Combo1->insertItem(index, text);
+    if (Combo1->currentText() != typed)
+        Combo1->setEditText(typed);
+}
+
+void Form1::removeHistoryItem(int index)
+{
+    const QString typed = Combo1->currentText();
+    Combo1->removeItem(index);
+    if (Combo1->currentText() != typed)
+        Combo1->setEditText(typed);
+}
+
+void Form1::setOutputText(const QString &text)
+{
+    Text2->setText(text);
+}
+
+void Form1::setOutputUtf8(const QByteArray &utf8)
+{
+    Text2->setUtf8(utf8);
+}
+
+QByteArray Form1::savedOutputBytes() const
+{
+    return Text2->utf8();
+}
+
+void Form1::setDirectoryCaption(const QString &directory)
+{
+    Label1->setText(directory);
+}

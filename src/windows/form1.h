@@ -1,0 +1,97 @@
+#pragma once
+
+#include "console/consolescreen.h"
+#include "dialogs/folderbrowserscreen.h"
+#include "forms/forms.h"
+#include "platform/eventloopwait.h"
+#include "settings/persistentwindow.h"
+#include "windows/savedoutput.h"
+
+class BusyInput;
+class OutputPane;
+class QComboBox;
+class QLabel;
+
+// The main window: the directory label, the command box and the output pane.
+// It routes its events; the console, the settings and the dialogs decide.
+class Form1 : public platform::Form,
+              public ConsoleScreen,
+              public PersistentWindow,
+              public FolderBrowserScreen,
+              public SavedOutput
+{
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QComboBox *Combo1 = nullptr;
+    OutputPane *Text2 = nullptr;
+
+    // Left edge, top edge and outer size, in twips.
+    float Left() const;
+    float Top() const;
+    void setLeft(float twips);
+    void setTop(float twips);
+    float Width() const;
+    float Height() const;
+    // The client area's height, in twips.
+    float ScaleHeight() const;
+
+    // Mouse button codes as the handlers see them.
+    enum ButtonCode { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+    void Form_MouseDown(int button, int shift, float x, float y);
+    void Label1_MouseDown(int button, int shift, float x, float y);
+
+    // ConsoleScreen
+    QString commandText() const override;
+    void setCommandText(const QString &text) override;
+    int historyCount() const override;
+    QString historyItem(int index) const override;
+    void insertHistoryItem(int index, const QString &text) override;
+    void removeHistoryItem(int index) override;
+    void setOutputText(const QString &text) override;
+    void setOutputUtf8(const QByteArray &utf8) override;
+    void setDirectoryCaption(const QString &directory) override;
+    platform::ProcessWait *commandWait() override { return &m_commandWait; }
+
+    // PersistentWindow
+    float windowLeftTwips() const override { return Left(); }
+    void setWindowLeftTwips(float twips) override { setLeft(twips); }
+    float windowTopTwips() const override { return Top(); }
+    void setWindowTopTwips(float twips) override { setTop(twips); }
+    float windowWidthTwips() const override { return Width(); }
+    float windowHeightTwips() const override { return Height(); }
+    float screenWidthTwips() const override;
+    float screenHeightTwips() const override;
+    void appendHistoryItem(const QString &text) override;
+    QString savePath() const override { return SavePath; }
+    void setSavePath(const QString &path) override { SavePath = path; }
+    QString applicationFolder() const override;
+
+    // FolderBrowserScreen
+    QWidget *browserOwner() override { return this; }
+
+    // SavedOutput
+    QByteArray savedOutputBytes() const override;
+
+protected:
+    void QueryUnload(int &cancel, int unloadMode) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void placeAtDesignGeometry();
+    void holdInputWhileCommandsRun();
+    void Load();
+    void Form_Resize();
+    void Combo1_KeyPress(const qint16 &keyAscii);
+    void Label1_DblClick();
+    void openPopupMenu();
+
+    QString SavePath;
+    platform::EventLoopWait m_commandWait;
+    BusyInput *m_busyInput = nullptr;
+};

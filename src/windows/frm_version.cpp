@@ -1,0 +1,130 @@
+#include "windows/frm_version.h"
+
+#include "forms/fonts.h"
+#include "forms/twips.h"
+#include "icon/programicon.h"
+#include "version/project.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include <array>
+
+namespace {
+
+// A dialog window is transient for the application rather than a window of
+// its own, so it gets no taskbar entry; customised, it keeps only its title
+// and close box.
+constexpr Qt::WindowFlags fixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+QLabel *createLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    // Text starts at the label's top, as the designed geometry expects.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// The three elements of Line1 in twips; an invalid colour is the default line colour.
+struct LineElement
+{
+    double x1, y1, x2, y2;
+    QColor colour;
+    int widthPixels;
+};
+
+const std::array<LineElement, 3> &line1Elements()
+{
+    static const std::array<LineElement, 3> elements = {{
+        {-135, 870, 10330, 870, QColor(255, 255, 255), 1},
+        {-45, 885, 10330, 885, QColor(), 2},
+        {-60, 870, 10330, 870, QColor(255, 255, 255), 1},
+    }};
+    return elements;
+}
+
+} // namespace
+
+frm_Version::frm_Version() : platform::Form(QStringLiteral("frm_Version"), nullptr, fixedDialogFlags)
+{
+    setFixedFrame();
+    createControls();
+}
+
+frm_Version &frm_Version::Get()
+{
+    return platform::LoadedForm<frm_Version>(QStringLiteral("frm_Version"));
+}
+
+void frm_Version::setFixedFrame()
+{
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowIcon(ProgramIcon());
+    setFixedSize(platform::TwipsToPixelsX(3945), platform::TwipsToPixelsY(1125));
+}
+
+void frm_Version::createControls()
+{
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(platform::TwipsToPixels(3075, 120, 795, 345));
+    // Enter presses the focused default button; no button answers Esc.
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &frm_Version::Command1_Click);
+
+    Label3 = createLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorvel"), platform::TwipsToPixels(840, 180, 1935, 285));
+    Label3->setFont(platform::ProductNameFont());
+    Label2 = createLabel(this, QStringLiteral("Label2"), QStringLiteral("Version " QUORVEL_VERSION),
+                         platform::TwipsToPixels(1515, 525, 1515, 285));
+    Label2->setFont(platform::VersionFont());
+    // The label reaches below the bottom of the box. A Japanese line, drawn with
+    // a CJK fallback font, sits too low to be seen whole there, so the notice
+    // keeps to Latin letters without descenders.
+    Label1 = createLabel(this, QStringLiteral("Label1"), QStringLiteral("MIT License. Free software."),
+                         platform::TwipsToPixels(780, 930, 2775, 225));
+
+    const QPixmap icon = ProgramIconPixmap();
+    Image1 = createLabel(this, QStringLiteral("Image1"), QString(), QRect(platform::TwipsToPixels(180, 210, 0, 0).topLeft(), icon.size()));
+    Image1->setPixmap(icon);
+
+    Command1->setFocus();
+}
+
+void frm_Version::showEvent(QShowEvent *event)
+{
+    centreOnScreen();
+    platform::Form::showEvent(event);
+}
+
+void frm_Version::centreOnScreen()
+{
+    QRect frame = frameGeometry();
+    frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
+    move(frame.topLeft());
+}
+
+void frm_Version::paintEvent(QPaintEvent *)
+{
+    // Drawn in order: the second white line restores the pixel row that the
+    // wider line covered, which leaves a white rule over a dark one.
+    QPainter painter(this);
+    for (const LineElement &line : line1Elements()) {
+        const QColor colour = line.colour.isValid() ? line.colour : palette().color(QPalette::WindowText);
+        painter.setPen(QPen(colour, line.widthPixels, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(platform::TwipsToPixelsX(line.x1), platform::TwipsToPixelsY(line.y1), platform::TwipsToPixelsX(line.x2),
+                         platform::TwipsToPixelsY(line.y2));
+    }
+}
+
+void frm_Version::Command1_Click()
+{
+    platform::Unload(this);
+}

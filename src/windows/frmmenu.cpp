@@ -1,0 +1,70 @@
+#include "windows/frmmenu.h"
+
+#include "windows/frm_version.h"
+#include "windows/mod_rgn_userfunction_forms.h"
+
+#include <QAction>
+#include <QMenu>
+
+frmMenu::frmMenu() : platform::Form(QStringLiteral("frmMenu"))
+{
+    createMenu();
+}
+
+frmMenu &frmMenu::Get()
+{
+    return platform::LoadedForm<frmMenu>(QStringLiteral("frmMenu"));
+}
+
+void frmMenu::createMenu()
+{
+    mpop = new QMenu(QStringLiteral("mpop"), this);
+    mpop->setObjectName(QStringLiteral("mpop"));
+    fsav = addCommand(QStringLiteral("fsav"), QStringLiteral("結果をファイルに出力"), &frmMenu::fsav_Click);
+    sep002 = addSeparator(QStringLiteral("sep002"));
+    mver = addCommand(QStringLiteral("mver"), QStringLiteral("バージョン情報"), &frmMenu::mver_Click);
+    sep001 = addSeparator(QStringLiteral("sep001"));
+    mend = addCommand(QStringLiteral("mend"), QStringLiteral("終了"), &frmMenu::mend_Click);
+}
+
+QAction *frmMenu::addCommand(const QString &name, const QString &caption, void (frmMenu::*click)())
+{
+    auto *action = new QAction(caption, mpop);
+    action->setObjectName(name);
+    // Its Click runs when the item is chosen, inside the popup call.
+    connect(action, &QAction::triggered, this, click);
+    mpop->addAction(action);
+    return action;
+}
+
+QAction *frmMenu::addSeparator(const QString &name)
+{
+    auto *separator = new QAction(mpop);
+    separator->setObjectName(name);
+    separator->setSeparator(true);
+    mpop->addAction(separator);
+    return separator;
+}
+
+void frmMenu::PopupAt(const QPoint &globalPos)
+{
+    mpop->exec(globalPos);
+}
+
+void frmMenu::mver_Click()
+{
+    platform::ShowModal(&frm_Version::Get());
+}
+
+void frmMenu::mend_Click()
+{
+    // Unloading runs the shutdown, which ends the process before this returns.
+    platform::Unload(this);
+    platform::EndProcess();
+}
+
+void frmMenu::QueryUnload(int &, int)
+{
+    mod_RGN_UserFunction::CloseOtherForms(Name());
+    platform::EndProcess();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "forms/forms.h"
+
+class QAction;
+class QMenu;
+class QPoint;
+
+// The hidden form that hosts the popup menu mpop and receives its items'
+// Click events. It is never shown; the main window opens mpop at the pointer.
+class frmMenu : public platform::Form
+{
+    Q_OBJECT
+public:
+    frmMenu();
+
+    // Referring to the menu form loads it, hidden, the first time; afterwards
+    // the same loaded form comes back.
+    static frmMenu &Get();
+
+    // Opens mpop at globalPos; a chosen item's Click has run when this returns.
+    void PopupAt(const QPoint &globalPos);
+
+    QMenu *mpop = nullptr;
+    QAction *fsav = nullptr;
+    QAction *sep002 = nullptr;
+    QAction *mver = nullptr;
+    QAction *sep001 = nullptr;
+    QAction *mend = nullptr;
+
+protected:
+    void QueryUnload(int &cancel, int unloadMode) override;
+
+private:
+    void createMenu();
+    QAction *addCommand(const QString &name, const QString &caption, void (frmMenu::*click)());
+    QAction *addSeparator(const QString &name);
+
+    void fsav_Click();
+    void mver_Click();
+    void mend_Click();
+};

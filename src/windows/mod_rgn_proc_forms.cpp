@@ -1,0 +1,16 @@
+#include "windows/mod_rgn_proc_forms.h"
+
+#include "forms/forms.h"
+
+namespace mod_RGN_Proc {
+
+void UnloadOtherForms(const QString &keep)
+{
+    // A copy, taken first: no form is skipped because an earlier one went.
+    for (platform::Form *form : platform::Forms()) {
+        if (form->Name() != keep)
+            platform::Unload(form);
+    }
+}
+
+} // namespace mod_RGN_Proc

@@ -1,0 +1,465 @@
+// The output pane as a real widget on the offscreen platform.
+#include "pane/outputpane.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<OutputPane> shownPane(const QByteArray &bytes)
+{
+    auto pane = std::make_unique<OutputPane>();
+    pane->resize(337, 209);
+    pane->setUtf8(bytes);
+    pane->show();
+    QApplication::setActiveWindow(pane.get());
+    pane->setFocus();
+    if (!QTest::qWaitForWindowExposed(pane.get()))
+        return nullptr;
+    return pane;
+}
+
+void sendMouse(OutputPane &pane, QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *viewport = pane.viewport();
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// A point just inside the left edge of the character at offset: the caret
+// goes before that character.
+QPointF pointBefore(OutputPane &pane, qsizetype offset)
+{
+    const QRect box = pane.characterRect(offset);
+    return QPointF(box.left() + 1, box.center().y());
+}
+
+// Whether anything but the background was drawn.
+bool showsSomething(OutputPane &pane)
+{
+    const QImage shot = pane.viewport()->grab().toImage();
+    const QRgb background = pane.palette().base().color().rgb();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+QByteArray numberedLines(int count, int width = 0)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        QByteArray line = "line " + QByteArray::number(i);
+        if (width > 0)
+            line = line.leftJustified(width, '.');
+        bytes += line;
+        if (i + 1 < count)
+            bytes += '\n';
+    }
+    return bytes;
+}
+
+QByteArray sequence(int last)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(last) * 9);
+    for (int i = 1; i <= last; ++i) {
+        bytes += QByteArray::number(i);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+QAccessibleTextInterface *accessibleText(OutputPane &pane)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&pane);
+    return accessible ? accessible->textInterface() : nullptr;
+}
+
+} // namespace
+
+class TestOutputPane : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void selectAllCopiesExactText_data();
+    void selectAllCopiesExactText();
+    void ctrlInsertCopiesSelection();
+    void mouseDragSelectsAcrossLines();
+    void dragPastTheBottomScrollsAndSelects();
+    void shiftClickExtendsSelection();
+    void doubleClickSelectsWord();
+    void caretAndSelectionSurviveScrolling();
+    void ctrlEndShowsLastLine();
+    void endShowsEndOfLongLine();
+    void keyboardAtEdges_data();
+    void keyboardAtEdges();
+    void nothingEdits();
+    void emptyText();
+    void tenMegabyteLineDisplays();
+    void fifteenMillionLinesDisplay();
+    void accessibleTextEqualsPaneText_data();
+    void accessibleTextEqualsPaneText();
+    void accessibleFollowsCaretAndLines();
+};
+
+void TestOutputPane::selectAllCopiesExactText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ASCII") << QByteArray("total 8\ndrwxr-xr-x 2 root root\n")
+                           << QStringLiteral("total 8\ndrwxr-xr-x 2 root root\n");
+    QTest::newRow("Japanese") << QByteArray("日本語のテキスト\r\n二行目")
+                              << QStringLiteral("日本語のテキスト\r\n二行目");
+    QTest::newRow("invalid bytes") << QByteArray("a\xFF\xFE b\xE3\x81")
+                                   << QStringLiteral("a\uFFFD\uFFFD b\uFFFD\uFFFD");
+    QTest::newRow("controls and tabs") << QByteArray("x\0y\rz\tw", 7) << QString::fromUtf8("x\0y\rz\tw", 7);
+}
+
+void TestOutputPane::selectAllCopiesExactText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    auto pane = shownPane(bytes);
+    QVERIFY(pane);
+    QGuiApplication::clipboard()->clear();
+
+    QTest::keyClick(pane.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QCOMPARE(pane->text(), expected);
+    QCOMPARE(pane->utf8(), expected.toUtf8());
+}
+
+void TestOutputPane::ctrlInsertCopiesSelection()
+{
+    auto pane = shownPane("alpha beta\ngamma");
+    QVERIFY(pane);
+    pane->setSelection(6, 13);
+    QTest::keyClick(pane.get(), Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("beta\nga"));
+}
+
+void TestOutputPane::mouseDragSelectsAcrossLines()
+{
+    auto pane = shownPane("first line\nsecond line\nthird");
+    QVERIFY(pane);
+    sendMouse(*pane, QEvent::MouseButtonPress, pointBefore(*pane, 2), Qt::LeftButton);
+    sendMouse(*pane, QEvent::MouseMove, pointBefore(*pane, 15), Qt::LeftButton);
+    sendMouse(*pane, QEvent::MouseButtonRelease, pointBefore(*pane, 15), Qt::NoButton);
+
+    QCOMPARE(pane->selectedText(), QStringLiteral("rst line\nseco"));
+    QCOMPARE(pane->anchorPosition(), 2);
+    QCOMPARE(pane->caretPosition(), 15);
+}
+
+void TestOutputPane::dragPastTheBottomScrollsAndSelects()
+{
+    auto pane = shownPane(numberedLines(200));
+    QVERIFY(pane);
+    sendMouse(*pane, QEvent::MouseButtonPress, pointBefore(*pane, 1), Qt::LeftButton);
+    const QPointF below(20, pane->viewport()->height() + 40);
+    sendMouse(*pane, QEvent::MouseMove, below, Qt::LeftButton);
+
+    QVERIFY(pane->firstVisibleLine() > 0);
+    const qsizetype caretLine = pane->paneText().lineAt(pane->caretPosition());
+    QVERIFY(caretLine >= pane->visibleLineCount());
+    QVERIFY(caretLine < pane->firstVisibleLine() + pane->visibleLineCount());
+    QCOMPARE(pane->anchorPosition(), 1);
+    sendMouse(*pane, QEvent::MouseButtonRelease, below, Qt::NoButton);
+}
+
+void TestOutputPane::shiftClickExtendsSelection()
+{
+    auto pane = shownPane("one two\nthree four");
+    QVERIFY(pane);
+    sendMouse(*pane, QEvent::MouseButtonPress, pointBefore(*pane, 4), Qt::LeftButton);
+    sendMouse(*pane, QEvent::MouseButtonRelease, pointBefore(*pane, 4), Qt::NoButton);
+    sendMouse(*pane, QEvent::MouseButtonPress, pointBefore(*pane, 13), Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(*pane, QEvent::MouseButtonRelease, pointBefore(*pane, 13), Qt::NoButton, Qt::ShiftModifier);
+    QCOMPARE(pane->selectedText(), QStringLiteral("two\nthree"));
+}
+
+void TestOutputPane::doubleClickSelectsWord()
+{
+    auto pane = shownPane("hello wide world\n日本語 テキスト");
+    QVERIFY(pane);
+    sendMouse(*pane, QEvent::MouseButtonDblClick, pointBefore(*pane, 8), Qt::LeftButton);
+    QCOMPARE(pane->selectedText(), QStringLiteral("wide"));
+}
+
+void TestOutputPane::caretAndSelectionSurviveScrolling()
+{
+    auto pane = shownPane(numberedLines(300, 200));
+    QVERIFY(pane);
+    const PaneText &text = pane->paneText();
+    pane->setSelection(text.lineStart(5) + 3, text.lineStart(7) + 10);
+    const QString selected = pane->selectedText();
+    const QRect caretBox = pane->characterRect(pane->caretPosition());
+
+    pane->verticalScrollBar()->setValue(150);
+    pane->horizontalScrollBar()->setValue(400);
+    QWheelEvent wheel(QPointF(20, 20), pane->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane->viewport(), &wheel);
+    QVERIFY(pane->verticalScrollBar()->value() > 150);
+    QVERIFY(showsSomething(*pane));
+
+    QCOMPARE(pane->selectedText(), selected);
+    QCOMPARE(pane->caretPosition(), text.lineStart(7) + 10);
+    pane->verticalScrollBar()->setValue(0);
+    pane->horizontalScrollBar()->setValue(0);
+    QCOMPARE(pane->characterRect(pane->caretPosition()), caretBox);
+    QCOMPARE(pane->selectedText(), selected);
+}
+
+void TestOutputPane::ctrlEndShowsLastLine()
+{
+    auto pane = shownPane(numberedLines(1000));
+    QVERIFY(pane);
+    QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
+
+    const qsizetype last = pane->paneText().lineCount() - 1;
+    QCOMPARE(pane->caretPosition(), pane->utf8().size());
+    QVERIFY(pane->firstVisibleLine() <= last);
+    QVERIFY(pane->firstVisibleLine() + pane->visibleLineCount() > last);
+    const QRect caretBox = pane->characterRect(pane->caretPosition());
+    QVERIFY(pane->viewport()->rect().contains(caretBox.center()));
+    QCOMPARE(pane->paneText().lineAt(pane->positionAt(caretBox.center())), last);
+}
+
+void TestOutputPane::endShowsEndOfLongLine()
+{
+    auto pane = shownPane(QByteArray(5000, 'x') + "\nshort");
+    QVERIFY(pane);
+    QTest::keyClick(pane.get(), Qt::Key_End);
+    QCOMPARE(pane->caretPosition(), 5000);
+    QVERIFY(pane->horizontalScrollBar()->value() > 0);
+    QVERIFY(pane->viewport()->rect().contains(pane->characterRect(5000).center()));
+    QTest::keyClick(pane.get(), Qt::Key_Home);
+    QCOMPARE(pane->caretPosition(), 0);
+    QCOMPARE(pane->horizontalScrollBar()->value(), 0);
+}
+
+void TestOutputPane::keyboardAtEdges_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<qsizetype>("expectedAnchor");
+    QTest::addColumn<qsizetype>("expectedCaret");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const auto row = [](const char *name, const QByteArray &bytes, qsizetype anchor, qsizetype caret, int key,
+                        Qt::KeyboardModifiers modifiers, qsizetype expectedAnchor, qsizetype expectedCaret) {
+        QTest::newRow(name) << bytes << anchor << caret << key << modifiers << expectedAnchor << expectedCaret;
+    };
+    row("Left at the start", "ab\ncd", 0, 0, Qt::Key_Left, none, 0, 0);
+    row("Right at the end", "ab\ncd", 5, 5, Qt::Key_Right, none, 5, 5);
+    row("Up on the first line", "ab\ncd", 1, 1, Qt::Key_Up, none, 1, 1);
+    row("Down on the last line", "ab\ncd", 4, 4, Qt::Key_Down, none, 4, 4);
+    row("Down keeps the column", "abc\nabc", 2, 2, Qt::Key_Down, none, 6, 6);
+    row("Down to a shorter line", "abcdef\nab", 5, 5, Qt::Key_Down, none, 9, 9);
+    row("Right steps over CR LF", "ab\r\ncd", 2, 2, Qt::Key_Right, none, 4, 4);
+    row("Left steps over CR LF", "ab\r\ncd", 4, 4, Qt::Key_Left, none, 2, 2);
+    row("End stops before CR LF", "ab\r\ncd", 0, 0, Qt::Key_End, none, 2, 2);
+    row("Home", "ab\ncd", 4, 4, Qt::Key_Home, none, 3, 3);
+    row("Right over a Japanese character", "日本", 0, 0, Qt::Key_Right, none, 3, 3);
+    row("Right over a combining sequence", "e\xCC\x81x", 0, 0, Qt::Key_Right, none, 3, 3);
+    row("Right over an emoji", "\xF0\x9F\x98\x80" "a", 0, 0, Qt::Key_Right, none, 4, 4);
+    row("Ctrl+Home", "ab\ncd", 4, 4, Qt::Key_Home, ctrl, 0, 0);
+    row("Ctrl+End", "ab\ncd", 1, 1, Qt::Key_End, ctrl, 5, 5);
+    row("PgDn on the last page", "a\nb\nc\nd", 0, 0, Qt::Key_PageDown, none, 6, 6);
+    row("PgUp on the first page", "ab\ncd", 1, 1, Qt::Key_PageUp, none, 1, 1);
+    row("Shift+Right at the end", "ab", 0, 2, Qt::Key_Right, shift, 0, 2);
+    row("Shift+Left", "ab", 2, 2, Qt::Key_Left, shift, 2, 1);
+    row("Shift+Up on the first line", "ab\ncd", 2, 2, Qt::Key_Up, shift, 2, 2);
+    row("Shift+Ctrl+End", "ab\ncd", 1, 1, Qt::Key_End, ctrl | shift, 1, 5);
+    row("Right ends a selection at its end", "abcd", 3, 1, Qt::Key_Right, none, 3, 3);
+    row("Left ends a selection at its start", "abcd", 1, 3, Qt::Key_Left, none, 1, 1);
+    row("Ctrl+Right to the next word", "foo bar", 0, 0, Qt::Key_Right, ctrl, 4, 4);
+    row("Ctrl+Left back to a word start", "foo bar", 7, 7, Qt::Key_Left, ctrl, 4, 4);
+}
+
+void TestOutputPane::keyboardAtEdges()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, caret);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(qsizetype, expectedAnchor);
+    QFETCH(qsizetype, expectedCaret);
+
+    auto pane = shownPane(bytes);
+    QVERIFY(pane);
+    pane->setSelection(anchor, caret);
+    QTest::keyClick(pane.get(), Qt::Key(key), modifiers);
+    QCOMPARE(pane->anchorPosition(), expectedAnchor);
+    QCOMPARE(pane->caretPosition(), expectedCaret);
+    QCOMPARE(pane->utf8(), bytes);
+}
+
+void TestOutputPane::nothingEdits()
+{
+    auto pane = shownPane("keep me\nas I am");
+    QVERIFY(pane);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    pane->setSelection(0, 4);
+    QTest::keyClicks(pane.get(), QStringLiteral("xyz"));
+    for (const int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab})
+        QTest::keyClick(pane.get(), Qt::Key(key));
+    QTest::keyClick(pane.get(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(pane.get(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(pane.get(), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(pane->utf8(), QByteArray("keep me\nas I am"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pasted"));
+}
+
+void TestOutputPane::emptyText()
+{
+    auto pane = shownPane("something");
+    QVERIFY(pane);
+    pane->setSelection(2, 5);
+    pane->clear();
+    QCOMPARE(pane->text(), QString());
+    QCOMPARE(pane->utf8(), QByteArray());
+    QCOMPARE(pane->paneText().lineCount(), 1);
+    QVERIFY(!pane->hasSelection());
+    QCOMPARE(pane->caretPosition(), 0);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier},
+                                         {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Down, Qt::NoModifier},
+                                         {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_PageDown, Qt::NoModifier}})
+        QTest::keyClick(pane.get(), key, modifiers);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+    QCOMPARE(pane->caretPosition(), 0);
+    QCOMPARE(pane->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(pane->horizontalScrollBar()->maximum(), 0);
+    pane->viewport()->grab(); // paints without a line to show
+    QAccessibleTextInterface *accessible = accessibleText(*pane);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->characterCount(), 0);
+    QCOMPARE(accessible->text(0, 0), QString());
+}
+
+void TestOutputPane::tenMegabyteLineDisplays()
+{
+    QByteArray line;
+    for (int i = 0; i < 1'000'000; ++i)
+        line += "0123456789";
+    auto pane = shownPane(line);
+    QVERIFY(pane);
+    QVERIFY(showsSomething(*pane));
+    QScrollBar *horizontal = pane->horizontalScrollBar();
+    QVERIFY(horizontal->maximum() > 0);
+
+    horizontal->setValue(horizontal->maximum() / 2);
+    QVERIFY(showsSomething(*pane));
+    // What is hit at a point is what is drawn there, in the middle of the line.
+    const qsizetype hit = pane->positionAt(QPointF(50, 5));
+    QVERIFY(hit > line.size() / 3 && hit < line.size() * 2 / 3);
+    const QRect box = pane->characterRect(hit);
+    QVERIFY2(qAbs(box.left() - 50) <= box.width(), qPrintable(QString::number(box.left())));
+
+    QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(pane->caretPosition(), line.size());
+    QVERIFY(pane->viewport()->rect().contains(pane->characterRect(line.size()).center()));
+    QTest::keyClick(pane.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(pane->selectedText(), QStringLiteral("9"));
+}
+
+void TestOutputPane::fifteenMillionLinesDisplay()
+{
+    auto pane = shownPane(sequence(15'000'000));
+    QVERIFY(pane);
+    const PaneText &text = pane->paneText();
+    QCOMPARE(text.lineCount(), 15'000'001); // the final LF opens an empty line
+    QVERIFY(showsSomething(*pane));
+    QCOMPARE(pane->positionAt(QPointF(0, 1)), 0);
+
+    QTest::keyClick(pane.get(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(showsSomething(*pane));
+    const qsizetype lastNumber = 15'000'000 - 1;
+    QCOMPARE(text.textBetween(text.lineStart(lastNumber), text.lineEnd(lastNumber)), QStringLiteral("15000000"));
+    const QRect numberBox = pane->characterRect(text.lineStart(lastNumber));
+    QVERIFY(pane->viewport()->rect().contains(numberBox.center()));
+    QCOMPARE(pane->positionAt(QPointF(0, numberBox.center().y())), text.lineStart(lastNumber));
+}
+
+void TestOutputPane::accessibleTextEqualsPaneText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ASCII") << QByteArray("ls -l\ntotal 0\n");
+    QTest::newRow("Japanese") << QByteArray("ファイルが見つかりません\r\n");
+    QTest::newRow("invalid bytes") << QByteArray("ok\xC0\xAF\xFF end");
+    QTest::newRow("emoji and controls") << QByteArray("\xF0\x9F\x98\x80\0\t\x1B[0m", 10);
+}
+
+void TestOutputPane::accessibleTextEqualsPaneText()
+{
+    QFETCH(QByteArray, bytes);
+    auto pane = shownPane(bytes);
+    QVERIFY(pane);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pane.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().readOnly);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), pane->text().size());
+    QCOMPARE(text->text(0, text->characterCount()), pane->text());
+}
+
+void TestOutputPane::accessibleFollowsCaretAndLines()
+{
+    auto pane = shownPane("first\r\nsecond 日本\nthird");
+    QVERIFY(pane);
+    QAccessibleTextInterface *text = accessibleText(*pane);
+    QVERIFY(text);
+    const QString whole = pane->text();
+    const int second = int(whole.indexOf(QStringLiteral("second")));
+    const int third = int(whole.indexOf(QStringLiteral("third")));
+
+    pane->setSelection(17, 17); // after "second 日" in bytes
+    QCOMPARE(text->cursorPosition(), second + 8);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("second 日本\n"));
+    QCOMPARE(start, second);
+    QCOMPARE(end, third);
+    QCOMPARE(text->textBeforeOffset(third, QAccessible::LineBoundary, &start, &end), QStringLiteral("second 日本\n"));
+    QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), QStringLiteral("second 日本\n"));
+    QCOMPARE(text->textAtOffset(1, QAccessible::WordBoundary, &start, &end), QStringLiteral("first"));
+    QCOMPARE(text->textAtOffset(5, QAccessible::CharBoundary, &start, &end), QStringLiteral("\r\n"));
+
+    text->setCursorPosition(third + 2);
+    QCOMPARE(pane->caretPosition(), pane->utf8().indexOf("third") + 2);
+    text->setSelection(0, second, second + 6);
+    QCOMPARE(pane->selectedText(), QStringLiteral("second"));
+    const QRect box = text->characterRect(third);
+    QVERIFY(box.isValid());
+    QCOMPARE(text->offsetAtPoint(box.center() - QPoint(box.width() / 4, 0)), third);
+}
+
+QTEST_MAIN(TestOutputPane)
+#include "tst_outputpane.moc"

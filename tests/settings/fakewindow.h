@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/error.h"
+#include "settings/persistentwindow.h"
+
+#include <QStringList>
+
+// The main window as plain values, in twips, for the restore and the save.
+struct FakeWindow : PersistentWindow
+{
+    float left = 1000.0f; // the designed position
+    float top = 2000.0f;
+    float width = 5055.0f; // the designed outer size
+    float height = 3735.0f;
+    float screenWidth = 28800.0f;
+    float screenHeight = 16200.0f;
+    QStringList captions;
+    QStringList history;
+    QString heldPath = QStringLiteral("<unset>");
+    QString folder = QStringLiteral("/opt/quorvel");
+    bool leftFails = false;
+
+    float windowLeftTwips() const override { return left; }
+    void setWindowLeftTwips(float twips) override
+    {
+        if (leftFails)
+            throw platform::Error(QStringLiteral("the window cannot move"));
+        left = twips;
+    }
+    float windowTopTwips() const override { return top; }
+    void setWindowTopTwips(float twips) override { top = twips; }
+    float windowWidthTwips() const override { return width; }
+    float windowHeightTwips() const override { return height; }
+    float screenWidthTwips() const override { return screenWidth; }
+    float screenHeightTwips() const override { return screenHeight; }
+    void setDirectoryCaption(const QString &directory) override { captions += directory; }
+    int historyCount() const override { return int(history.size()); }
+    QString historyItem(int index) const override { return history.at(index); }
+    void appendHistoryItem(const QString &text) override { history += text; }
+    QString savePath() const override { return heldPath; }
+    void setSavePath(const QString &path) override { heldPath = path; }
+    QString applicationFolder() const override { return folder; }
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// Plain file operations for the tests' fixtures, each reporting instead of
+// failing the test itself.
+namespace testfiles {
+
+// Creates or replaces path with content; false when it could not.
+bool writeFile(const QString &path, const QByteArray &content);
+
+// The whole file, or "<unreadable>" when it cannot be read.
+QByteArray readFile(const QString &path);
+
+bool setMode(const QString &path, mode_t mode);
+
+// Every entry of folder, hidden ones too, sorted by name.
+QStringList entriesOf(const QString &folder);
+
+} // namespace testfiles

@@ -1,0 +1,321 @@
+#include "formfixture.h"
+#include "forms/forms.h"
+#include "pane/outputpane.h"
+#include "platform/drives.h"
+#include "settings/applicationpath.h"
+#include "settings/positiontext.h"
+#include "windows/form1.h"
+#include "windows/frmmenu.h"
+#include "windows/layoutrule.h"
+#include "windows/mod_rgn_userfunction_forms.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+// The popup menu open right now, if it is the program's own.
+bool programMenuIsOpen()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup && popup->objectName() == QLatin1String("mpop");
+}
+
+// Presses button at pos of widget and reports whether the program's menu
+// opened; an open menu is closed again.
+bool menuOpensOn(QWidget *widget, Qt::MouseButton button, QPoint pos = {})
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = programMenuIsOpen();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mousePress(widget, button, {}, pos.isNull() ? widget->rect().center() : pos);
+    QTest::mouseRelease(widget, button, {}, pos.isNull() ? widget->rect().center() : pos);
+    QCoreApplication::processEvents();
+    QTest::qWait(10);
+    return opened;
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+    std::optional<FormFixture> m_fixture;
+    int m_ends = 0;
+
+    Form1 &form() { return m_fixture->form(); }
+
+    void type(const QString &line, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers modifiers = {})
+    {
+        // Keys reach the combo box, which has the focus, as they do from a keyboard.
+        QTest::keyClicks(form().Combo1, line);
+        QTest::keyClick(form().Combo1, key, modifiers);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ends = 0;
+        m_fixture.emplace(FormFixture::Options{.onEndProcess = [this] { ++m_ends; }});
+        QVERIFY(m_fixture->isReady());
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void enterRunsTheLine_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterRunsTheLine()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        type(QStringLiteral("echo hi"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(form().Text2->text(), QStringLiteral("hi\n"));
+        QCOMPARE(form().Combo1->currentText(), QString());
+        QCOMPARE(form().Combo1->count(), 1);
+        QCOMPARE(form().Combo1->itemText(0), QStringLiteral("echo hi"));
+        QCOMPARE(form().Combo1->currentIndex(), -1);
+    }
+
+    void layoutRule_data()
+    {
+        QTest::addColumn<float>("outerWidth");
+        QTest::addColumn<float>("outerHeight");
+        QTest::addColumn<float>("clientHeight");
+        QTest::addColumn<float>("width");      // -1: not set
+        QTest::addColumn<float>("paneHeight"); // -1: not set
+        QTest::newRow("design, no frame") << 5055.f << 3735.f << 3735.f << 4935.f << 3135.f;
+        QTest::newRow("frame of 4 pixels a side") << 5175.f << 4170.f << 3735.f << 5055.f << 3135.f;
+        QTest::newRow("client 601 twips") << 3000.f << 601.f << 601.f << 2880.f << 1.f;
+        QTest::newRow("client 600 twips") << 3000.f << 600.f << 600.f << 2880.f << -1.f;
+        QTest::newRow("minimised") << 2400.f << 435.f << 0.f << 2280.f << -1.f;
+        QTest::newRow("width of exactly 8 pixels") << 120.f << 3735.f << 3735.f << 0.f << 3135.f;
+        QTest::newRow("narrower than 8 pixels") << 105.f << 3735.f << 3735.f << -1.f << 3135.f;
+        QTest::newRow("fractional width") << 5055.5f << 3735.f << 3735.f << 4935.5f << 3135.f;
+    }
+    void layoutRule()
+    {
+        QFETCH(float, outerWidth);
+        QFETCH(float, outerHeight);
+        QFETCH(float, clientHeight);
+        QFETCH(float, width);
+        QFETCH(float, paneHeight);
+        const ui::ControlExtent extent = ui::LayoutRule({outerWidth, outerHeight, clientHeight, 600.f}, 120);
+        QCOMPARE(extent.width.value_or(-1.f), width);
+        QCOMPARE(extent.paneHeight.value_or(-1.f), paneHeight);
+    }
+
+    void pixelsToTwipsRoundsHalfToEven_data()
+    {
+        QTest::addColumn<double>("pixels");
+        QTest::addColumn<int>("twips");
+        // 15 twips a pixel on the offscreen screen's 96 dpi
+        QTest::newRow("eight") << 8.0 << 120;
+        QTest::newRow("zero") << 0.0 << 0;
+        QTest::newRow("half up to even") << 0.5 << 8;   // 7.5
+        QTest::newRow("half down to even") << 1.5 << 22; // 22.5
+        QTest::newRow("negative half") << -0.5 << -8;
+        QTest::newRow("fraction") << 0.1 << 2; // 1.5
+    }
+    void pixelsToTwipsRoundsHalfToEven()
+    {
+        QFETCH(double, pixels);
+        QFETCH(int, twips);
+        QCOMPARE(mod_RGN_UserFunction::PixelsToTwipsX(pixels), twips);
+    }
+
+    void designGeometry()
+    {
+        // At 96 dpi: the widths are 8 pixels short of the outer width, as the
+        // layout rule has it.
+        QCOMPARE(form().size(), QSize(337, 249));
+        const int width = form().frameGeometry().width() - 8;
+        QCOMPARE(form().Label1->geometry(), QRect(0, 0, width, 17));
+        QCOMPARE(form().Combo1->geometry(), QRect(0, 16, width, 20));
+        QCOMPARE(form().Text2->geometry(), QRect(0, 40, width, 209));
+        QCOMPARE(form().windowTitle(), QStringLiteral("Quorvel"));
+        QVERIFY(!form().windowIcon().isNull());
+    }
+
+    void resizeKeepsThePaneReachingTheBottom()
+    {
+        const int frame = form().frameGeometry().width() - form().width();
+        form().resize(500, 400);
+        QTRY_COMPARE(form().Text2->geometry(), QRect(0, 40, 492 + frame, 360));
+        QCOMPARE(form().Combo1->geometry(), QRect(0, 16, 492 + frame, 20));
+        QCOMPARE(form().Label1->geometry(), QRect(0, 0, 492 + frame, 17));
+        form().resize(300, 41); // one pixel left for the pane
+        QTRY_COMPARE(form().Text2->height(), 1);
+        form().resize(310, 30); // nothing left: the pane keeps its height
+        QTRY_COMPARE(form().Combo1->width(), 302 + frame);
+        QCOMPARE(form().Text2->height(), 1);
+        form().resize(300, 200);
+        QTRY_COMPARE(form().Text2->height(), 160);
+    }
+
+    void rightClickRouting_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("label, right") << "Label1" << int(Qt::RightButton) << true;
+        QTest::newRow("label, left") << "Label1" << int(Qt::LeftButton) << false;
+        QTest::newRow("label, middle") << "Label1" << int(Qt::MiddleButton) << false;
+        QTest::newRow("strip, right") << "strip" << int(Qt::RightButton) << true;
+        QTest::newRow("strip, left") << "strip" << int(Qt::LeftButton) << false;
+        QTest::newRow("command box, right") << "Combo1" << int(Qt::RightButton) << false;
+        QTest::newRow("pane, right") << "Text2" << int(Qt::RightButton) << false;
+    }
+    void rightClickRouting()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, button);
+        QFETCH(bool, opens);
+        QWidget *widget = target == QLatin1String("strip") ? static_cast<QWidget *>(&form())
+                                                            : form().findChild<QWidget *>(target);
+        QVERIFY(widget);
+        // The strip lies between the bottom of the box (36) and the pane (40).
+        const QPoint at = target == QLatin1String("strip") ? QPoint(100, 38) : QPoint();
+        QCOMPARE(menuOpensOn(widget, Qt::MouseButton(button), at), opens);
+        QVERIFY(form().isVisible());
+    }
+
+    void text2IsThePane()
+    {
+        auto *pane = form().findChild<OutputPane *>(QStringLiteral("Text2"));
+        QVERIFY(pane);
+        QCOMPARE(pane->font().families().value(0), QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(pane->text().isEmpty());
+    }
+
+    void labelShowsPlainText()
+    {
+        const QString odd = QDir(m_fixture->workFolder()).filePath(QStringLiteral("a & <b>x</b>"));
+        QVERIFY(QDir().mkpath(odd));
+        type(QStringLiteral("cd ") + odd);
+        QCOMPARE(form().Label1->text(), odd);
+        QCOMPARE(form().Label1->textFormat(), Qt::PlainText);
+    }
+
+    void downPicksTheNewestLine()
+    {
+        type(QStringLiteral("echo a"));
+        type(QStringLiteral("echo b"));
+        QTest::keyClick(form().Combo1, Qt::Key_Down);
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("echo b"));
+        QTest::keyClick(form().Combo1, Qt::Key_Down);
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("echo a"));
+        type(QString()); // Enter runs the picked line
+        QCOMPARE(form().Text2->text(), QStringLiteral("a\n"));
+        QCOMPARE(form().Combo1->itemText(0), QStringLiteral("echo a"));
+        QCOMPARE(form().Combo1->count(), 2);
+    }
+
+    void doubleClickInTheCommandBoxChangesNothing()
+    {
+        QTest::keyClicks(form().Combo1, QStringLiteral("typed"));
+        QTest::mouseDClick(form().Combo1->lineEdit(), Qt::LeftButton);
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("typed"));
+        QCOMPARE(form().Combo1->count(), 0);
+    }
+
+    void tabOrder()
+    {
+        QCOMPARE(QApplication::focusWidget(), form().Combo1);
+        QTest::keyClick(form().Combo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form().Text2);
+        QTest::keyClick(form().Text2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form().Combo1); // labels take no focus
+    }
+
+    void escapeEndsTheRunningCommand()
+    {
+        QTimer::singleShot(300, [this] { QTest::keyClick(form().Combo1, Qt::Key_Escape); });
+        QElapsedTimer clock;
+        clock.start();
+        type(QStringLiteral("echo started; sleep 100"));
+        QVERIFY2(clock.elapsed() < 1300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(form().Text2->text(), QStringLiteral("started\n"));
+        QCOMPARE(form().Combo1->currentText(), QString());
+        type(QStringLiteral("echo next")); // the window takes the next line
+        QCOMPARE(form().Text2->text(), QStringLiteral("next\n"));
+    }
+
+    void keysTypedMeanwhileAreKeptClicksDropped()
+    {
+        QTimer::singleShot(100, [this] {
+            QTest::keyClicks(form().Combo1, QStringLiteral("echo two"));
+            QTest::keyClick(form().Combo1, Qt::Key_Return);
+            QVERIFY(!menuOpensOn(form().Label1, Qt::RightButton));
+        });
+        type(QStringLiteral("sleep 0.5; echo one"));
+        QCOMPARE(form().Text2->text(), QStringLiteral("one\n"));
+        QTRY_COMPARE(form().Text2->text(), QStringLiteral("two\n"));
+        QCOMPARE(form().Combo1->itemText(0), QStringLiteral("echo two"));
+        QCOMPARE(form().Combo1->currentText(), QString());
+    }
+
+    void closeDuringACommandWaitsForIt()
+    {
+        QTimer::singleShot(100, [this] {
+            form().close();
+            QVERIFY(form().isVisible());
+            QCOMPARE(m_ends, 0);
+        });
+        type(QStringLiteral("sleep 0.4; echo done"));
+        QCOMPARE(form().Text2->text(), QStringLiteral("done\n"));
+        QTRY_COMPARE(m_ends, 1);
+    }
+
+    void firstStartCentresAndLaterStartRestores()
+    {
+        // No settings file: centred on the whole screen.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const auto onPixels = [](float twips) { return std::round(twips / 15.f) * 15.f; };
+        QCOMPARE(form().Left(), onPixels(settings::CentredEdge(screen.width() * 15.f, 337 * 15.f)));
+        QCOMPARE(form().Top(), onPixels(settings::CentredEdge(screen.height() * 15.f, 249 * 15.f)));
+
+        const QString sub = QDir(m_fixture->workFolder()).filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub));
+        type(QStringLiteral("cd sub"));
+        type(QStringLiteral("echo x"));
+        form().move(45, 30);
+        form().close();
+        QCOMPARE(m_ends, 1);
+        QTRY_VERIFY(!m_fixture->isOpen());
+
+        m_fixture->reopen();
+        QCOMPARE(form().Left(), 675.f);
+        QCOMPARE(form().Top(), 450.f);
+        QCOMPARE(form().Label1->text(), sub);
+        QCOMPARE(platform::CurrentDirectory(), sub);
+        QCOMPARE(form().Combo1->count(), 2);
+        QCOMPARE(form().Combo1->itemText(0), QStringLiteral("echo x"));
+        QCOMPARE(form().Combo1->itemText(1), QStringLiteral("cd sub"));
+        QCOMPARE(form().Combo1->currentText(), QString());
+        QCOMPARE(form().size(), QSize(337, 249));
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
