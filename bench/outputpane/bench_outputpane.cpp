@@ -3,6 +3,8 @@
 // the empty text, and the memory kept and at peak. Run with an argument
 // naming cases to run only those (seq150k seq1500k seq15m lines500 oneline
 // japanese), and --no-plain to skip QPlainTextEdit.
+#include "testfiles.h"
+
 #include "pane/outputpane.h"
 #include "panetext/panetext.h"
 #include "platform/codepage.h"
@@ -28,17 +30,6 @@ struct Case
     std::function<QByteArray()> make;
     bool plainFinishesInTime; // QPlainTextEdit under 10 s, measured once
 };
-
-QByteArray sequence(int last)
-{
-    QByteArray bytes;
-    bytes.reserve(qsizetype(last) * 9);
-    for (int i = 1; i <= last; ++i) {
-        bytes += QByteArray::number(i);
-        bytes += '\n';
-    }
-    return bytes;
-}
 
 QByteArray repeatedLines(qsizetype total, const QByteArray &line)
 {
@@ -190,9 +181,9 @@ int main(int argc, char *argv[])
     const bool plain = !only.removeAll(QStringLiteral("--no-plain"));
 
     const QList<Case> cases{
-        {"seq150k", [] { return sequence(150'000); }, true},
-        {"seq1500k", [] { return sequence(1'500'000); }, true},
-        {"seq15m", [] { return sequence(15'000'000); }, false},
+        {"seq150k", [] { return testfiles::seqOutput(150'000); }, true},
+        {"seq1500k", [] { return testfiles::seqOutput(1'500'000); }, true},
+        {"seq15m", [] { return testfiles::seqOutput(15'000'000); }, false},
         {"lines500", fiveHundredCharacterLines, true},
         {"oneline", oneLongLine, false},
         {"japanese", mixedJapanese, true},

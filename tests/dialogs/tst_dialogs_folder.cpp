@@ -22,44 +22,6 @@
 
 namespace {
 
-// What the folder dialog showed when it opened.
-struct OpenedFolderDialog
-{
-    bool found = false;
-    QString title;
-    QString directory;
-    QStringList selectedFiles;
-    QStringList selectedNames;
-    QString nameField;
-    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
-    bool dirsOnly = false;
-    bool qtOwnDialog = false;
-    bool modal = false;
-    QWidget *parent = nullptr;
-};
-
-OpenedFolderDialog look(QWidget *modal)
-{
-    OpenedFolderDialog seen;
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!dialog)
-        return seen;
-    seen.found = true;
-    seen.title = dialog->windowTitle();
-    seen.directory = dialog->directory().absolutePath();
-    seen.selectedFiles = dialog->selectedFiles();
-    if (auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"))) {
-        for (const QModelIndex &index : list->selectionModel()->selectedRows())
-            seen.selectedNames.append(index.data().toString());
-    }
-    seen.nameField = FileNameField(dialog)->text();
-    seen.fileMode = dialog->fileMode();
-    seen.dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
-    seen.qtOwnDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
-    seen.modal = dialog->isModal();
-    seen.parent = dialog->parentWidget();
-    return seen;
-}
 
 } // namespace
 
@@ -89,9 +51,9 @@ private Q_SLOTS:
 
     void opensOnTheCurrentDirectory()
     {
-        OpenedFolderDialog seen;
+        OpenedFileDialog seen;
         WhenModalOpens([&](QWidget *modal) {
-            seen = look(modal);
+            seen = LookAtFileDialog(modal);
             modal->close();
         });
         doubleClickLabel();
@@ -224,9 +186,9 @@ private Q_SLOTS:
 
     void emptyInitialPathSelectsNothing()
     {
-        OpenedFolderDialog seen;
+        OpenedFileDialog seen;
         WhenModalOpens([&](QWidget *modal) {
-            seen = look(modal);
+            seen = LookAtFileDialog(modal);
             modal->close();
         });
         const QString chosen = mod_OpenSaveFile::BrowseForFolder(&form(), QString(), QStringLiteral("Choose"));

@@ -30,49 +30,6 @@ using testfiles::entriesOf;
 using testfiles::readFile;
 using testfiles::writeFile;
 
-// What the save dialog showed when it opened.
-struct OpenedSaveDialog
-{
-    bool found = false;
-    QString title;
-    QString directory;
-    QString nameField;
-    QStringList nameFilters;
-    QString selectedNameFilter;
-    QString defaultSuffix;
-    bool saving = false;
-    bool confirmsOverwrite = false;
-    bool qtOwnDialog = false;
-    bool visible = false;
-    Qt::WindowModality modality = Qt::NonModal;
-    QWidget *parent = nullptr;
-    QRect frame;
-    QRect screen;
-};
-
-OpenedSaveDialog look(QWidget *modal)
-{
-    OpenedSaveDialog seen;
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!dialog)
-        return seen;
-    seen.found = true;
-    seen.title = dialog->windowTitle();
-    seen.directory = dialog->directory().absolutePath();
-    seen.nameField = FileNameField(dialog)->text();
-    seen.nameFilters = dialog->nameFilters();
-    seen.selectedNameFilter = dialog->selectedNameFilter();
-    seen.defaultSuffix = dialog->defaultSuffix();
-    seen.saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-    seen.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-    seen.qtOwnDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
-    seen.visible = dialog->isVisible();
-    seen.modality = dialog->windowModality();
-    seen.parent = dialog->parentWidget();
-    seen.frame = dialog->frameGeometry();
-    seen.screen = dialog->screen()->availableGeometry();
-    return seen;
-}
 
 // Answers the question that comes before a file is replaced.
 void answerReplaceQuestion(QMessageBox::StandardButton answer, bool *asked)
@@ -112,9 +69,9 @@ private Q_SLOTS:
         // Away from the screen's centre, where a dialog that ignored the main
         // window would land as well.
         form().move(20, 30);
-        OpenedSaveDialog seen;
+        OpenedFileDialog seen;
         WhenModalOpens([&](QWidget *modal) {
-            seen = look(modal);
+            seen = LookAtFileDialog(modal);
             modal->close();
         });
         chooseSave();
@@ -150,9 +107,9 @@ private Q_SLOTS:
         WhenModalOpens([&](QWidget *modal) { EnterInFileDialog(modal, other + QStringLiteral("/first.txt")); });
         chooseSave();
         QVERIFY(QFile::exists(other + QStringLiteral("/first.txt")));
-        OpenedSaveDialog seen;
+        OpenedFileDialog seen;
         WhenModalOpens([&](QWidget *modal) {
-            seen = look(modal);
+            seen = LookAtFileDialog(modal);
             modal->close();
         });
         chooseSave();

@@ -1,4 +1,6 @@
 // The output pane as a real widget on the offscreen platform.
+#include "testfiles.h"
+
 #include "pane/outputpane.h"
 
 #include <QAccessible>
@@ -66,17 +68,6 @@ QByteArray numberedLines(int count, int width = 0)
         bytes += line;
         if (i + 1 < count)
             bytes += '\n';
-    }
-    return bytes;
-}
-
-QByteArray sequence(int last)
-{
-    QByteArray bytes;
-    bytes.reserve(qsizetype(last) * 9);
-    for (int i = 1; i <= last; ++i) {
-        bytes += QByteArray::number(i);
-        bytes += '\n';
     }
     return bytes;
 }
@@ -389,7 +380,7 @@ void TestOutputPane::tenMegabyteLineDisplays()
 
 void TestOutputPane::fifteenMillionLinesDisplay()
 {
-    auto pane = shownPane(sequence(15'000'000));
+    auto pane = shownPane(testfiles::seqOutput(15'000'000));
     QVERIFY(pane);
     const PaneText &text = pane->paneText();
     QCOMPARE(text.lineCount(), 15'000'001); // the final LF opens an empty line

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QListView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -78,4 +80,36 @@ QStringList ListedNames(QWidget *fileDialog, const QStringList &expected)
     if (!QTest::qWaitFor([&] { return names() == sorted; }))
         qWarning("the dialog never listed %s", qPrintable(sorted.join(QLatin1Char(','))));
     return names();
+}
+
+OpenedFileDialog LookAtFileDialog(QWidget *modal)
+{
+    OpenedFileDialog seen;
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    if (!dialog)
+        return seen;
+    seen.found = true;
+    seen.title = dialog->windowTitle();
+    seen.directory = dialog->directory().absolutePath();
+    seen.nameField = FileNameField(dialog)->text();
+    seen.selectedFiles = dialog->selectedFiles();
+    if (auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"))) {
+        for (const QModelIndex &index : list->selectionModel()->selectedRows())
+            seen.selectedNames.append(index.data().toString());
+    }
+    seen.fileMode = dialog->fileMode();
+    seen.dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+    seen.nameFilters = dialog->nameFilters();
+    seen.selectedNameFilter = dialog->selectedNameFilter();
+    seen.defaultSuffix = dialog->defaultSuffix();
+    seen.saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+    seen.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    seen.qtOwnDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+    seen.visible = dialog->isVisible();
+    seen.modal = dialog->isModal();
+    seen.modality = dialog->windowModality();
+    seen.parent = dialog->parentWidget();
+    seen.frame = dialog->frameGeometry();
+    seen.screen = dialog->screen()->availableGeometry();
+    return seen;
 }

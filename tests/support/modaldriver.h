@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFileDialog>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,3 +28,31 @@ void ChooseInFileDialog(QWidget *fileDialog, const QString &path);
 // The names a file dialog's list shows in its current folder once it has
 // read them: waits until expected shows, and returns what shows then.
 QStringList ListedNames(QWidget *fileDialog, const QStringList &expected);
+
+// What a file dialog showed when it opened.
+struct OpenedFileDialog
+{
+    bool found = false;
+    QString title;
+    QString directory;
+    QString nameField;
+    QStringList selectedFiles;
+    QStringList selectedNames; // selected in its list
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    bool dirsOnly = false;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString defaultSuffix;
+    bool saving = false;
+    bool confirmsOverwrite = false;
+    bool qtOwnDialog = false;
+    bool visible = false;
+    bool modal = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget *parent = nullptr;
+    QRect frame;
+    QRect screen; // the available geometry of its screen
+};
+
+// found stays false when modal is no file dialog.
+OpenedFileDialog LookAtFileDialog(QWidget *modal);

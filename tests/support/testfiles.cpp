@@ -29,4 +29,15 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QByteArray seqOutput(int last)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(last) * 9);
+    for (int i = 1; i <= last; ++i) {
+        bytes += QByteArray::number(i);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
 } // namespace testfiles

@@ -21,4 +21,7 @@ bool setMode(const QString &path, mode_t mode);
 // Every entry of folder, hidden ones too, sorted by name.
 QStringList entriesOf(const QString &folder);
 
+// What `seq 1 last` prints: the numbers 1 to last, each on a line of its own.
+QByteArray seqOutput(int last);
+
 } // namespace testfiles
