@@ -21,6 +21,8 @@ echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/c
 printf '%-44s %16s %16s %8s  %-9s %s\n' case figure floor ratio target verdict
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/runner/bench_roundtrip" $quick)
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/largeoutput/bench_largeoutput" $quick)
+echo
+(cd "$work" && "$bin/completion/bench_completion")
 # The output pane on its own, beside QPlainTextEdit; the full run only.
 if [ -z "$quick" ]; then
     echo
