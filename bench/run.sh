@@ -28,6 +28,8 @@ if [ -z "$quick" ]; then
     echo
     (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/outputpane/bench_outputpane")
     echo
+    "$bin/outputpane/bench_panefind"
+    echo
 fi
 
 display=:$((90 + RANDOM % 100))

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A rough weight of how often a byte turns up in command output, higher for
+// more common bytes: picks the byte a search scans for.
+int byteCommonness(uchar byte);
