@@ -2,6 +2,7 @@
 
 #include "forms/fonts.h"
 #include "pane/outputpaneaccessible.h"
+#include "pane/panefindfield.h"
 #include "platform/codepage.h"
 
 #include <QAccessible>
@@ -128,6 +129,7 @@ void OutputPane::paintLine(QPainter &painter, qsizetype line, qreal y)
     const LineSlice &slice = visibleSlice(line);
     const QPointF origin(slice.x - horizontalScrollBar()->value(), y);
     QList<QTextLayout::FormatRange> selections;
+    addFindHighlights(selections, slice, line);
     const qsizetype lineEnd = m_text.lineEnd(line);
     if (hasSelection() && selectionStart() < slice.end && selectionEnd() > slice.begin) {
         QTextLayout::FormatRange range;
@@ -195,6 +197,8 @@ void OutputPane::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRanges();
+    if (m_findField)
+        m_findField->place();
 }
 
 void OutputPane::scrollContentsBy(int, int)
@@ -218,7 +222,8 @@ bool OutputPane::event(QEvent *event)
     // on the same keys.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll))
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)
+            || key->matches(QKeySequence::Find))
             event->accept();
     }
     return QAbstractScrollArea::event(event);

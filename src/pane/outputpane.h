@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+class PaneFindField;
 class SelectionMimeData;
 
 // The output pane: a read-only view of the whole text of the last command.
@@ -52,6 +53,11 @@ public:
     qsizetype positionAt(const QPointF &viewportPoint);
     void ensureVisible(qsizetype offset);
 
+    // The find field over the top right corner (Ctrl+F); F3 and Shift+F3
+    // step through the matches of its query.
+    void openFind();
+    PaneFindField *findField() const { return m_findField; }
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -82,6 +88,8 @@ private:
     void offerPrimarySelection();
     void releasePrimarySelection();
     void autoScrollTowards(const QPointF &viewportPoint);
+    bool handleFindKey(QKeyEvent *event);
+    void addFindHighlights(QList<QTextLayout::FormatRange> &ranges, const LineSlice &slice, qsizetype line) const;
 
     PaneText m_text;
     LineLayouter m_layouter;
@@ -94,4 +102,5 @@ private:
     QBasicTimer m_blinkTimer;
     QBasicTimer m_autoScrollTimer;
     QPointer<SelectionMimeData> m_offeredSelection;
+    PaneFindField *m_findField = nullptr;
 };

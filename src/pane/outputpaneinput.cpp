@@ -133,6 +133,8 @@ bool OutputPane::handleNavigationKey(QKeyEvent *event)
 
 void OutputPane::keyPressEvent(QKeyEvent *event)
 {
+    if (handleFindKey(event))
+        return;
     const bool ctrlInsert = event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier;
     if (event->matches(QKeySequence::Copy) || ctrlInsert)
         copy();

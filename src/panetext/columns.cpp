@@ -1,5 +1,7 @@
 #include "panetext/columns.h"
 
+#include "platform/utf8.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -70,28 +72,6 @@ int widthOf(char32_t c)
     return isWide(c) ? 2 : 1;
 }
 
-int decode(const char *p, const char *end, char32_t *codePoint)
-{
-    const auto b0 = static_cast<unsigned char>(*p);
-    const auto cont = [&](int i) {
-        return p + i < end ? char32_t(static_cast<unsigned char>(p[i]) & 0x3F) : char32_t(0);
-    };
-    if (b0 < 0x80) {
-        *codePoint = b0;
-        return 1;
-    }
-    if (b0 < 0xE0) {
-        *codePoint = (char32_t(b0 & 0x1F) << 6) | cont(1);
-        return 2;
-    }
-    if (b0 < 0xF0) {
-        *codePoint = (char32_t(b0 & 0x0F) << 12) | (cont(1) << 6) | cont(2);
-        return 3;
-    }
-    *codePoint = (char32_t(b0 & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
-    return 4;
-}
-
 qsizetype advance(const char *begin, const char *end, qsizetype startColumn)
 {
     qsizetype column = startColumn;
@@ -106,7 +86,7 @@ qsizetype advance(const char *begin, const char *end, qsizetype startColumn)
             ++p;
         } else {
             char32_t c;
-            p += decode(p, end, &c);
+            p += utf8::decode(p, end, &c);
             column += widthOf(c);
         }
     }

@@ -13,9 +13,6 @@ constexpr qsizetype kTabWidth = 8;
 int widthOf(char32_t codePoint);
 bool isControl(char32_t codePoint);
 
-// Decodes the valid UTF-8 sequence at p (p < end) and returns its length.
-int decode(const char *p, const char *end, char32_t *codePoint);
-
 // Columns that bytes [begin, end) take when they start at column startColumn.
 qsizetype advance(const char *begin, const char *end, qsizetype startColumn);
 

@@ -1,5 +1,7 @@
 #include "panetext/findkey.h"
 
+#include "platform/utf8.h"
+
 #include <QChar>
 
 namespace findkey {
@@ -12,29 +14,8 @@ char32_t keyOf(char32_t codePoint, Qt::CaseSensitivity sensitivity)
 
 TextChar multiByteCharAt(const char *data, qsizetype size, qsizetype offset, Qt::CaseSensitivity sensitivity)
 {
-    const auto lead = uchar(data[offset]);
-    int length = 0;
     char32_t codePoint = 0;
-    if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        return {kNever, 1};
-    }
-    if (size - offset < length)
-        return {kNever, 1};
-    for (int i = 1; i < length; ++i) {
-        const auto next = uchar(data[offset + i]);
-        if ((next & 0xC0) != 0x80)
-            return {kNever, 1};
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
+    const int length = utf8::decode(data + offset, data + size, &codePoint);
     return {keyOf(codePoint, sensitivity), length};
 }
 

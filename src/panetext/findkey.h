@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utf8.h"
+
 #include <QtGlobal>
 #include <qnamespace.h>
 
@@ -59,10 +61,7 @@ inline TextChar textCharAt(const char *data, qsizetype size, qsizetype offset, Q
 // The start of the character that ends at offset > 0.
 inline qsizetype previousCharStart(const char *data, qsizetype offset)
 {
-    qsizetype start = offset - 1;
-    for (int stepped = 0; stepped < 3 && start > 0 && (uchar(data[start]) & 0xC0) == 0x80; ++stepped)
-        --start;
-    return start;
+    return utf8::characterStart(data, offset, offset - 1);
 }
 
 } // namespace findkey

@@ -1,15 +1,8 @@
 #include "panetext/panefindrun.h"
 
+#include "platform/utf8.h"
+
 #include <utility>
-
-namespace {
-
-bool isContinuationByte(char byte)
-{
-    return (uchar(byte) & 0xC0) == 0x80;
-}
-
-} // namespace
 
 PaneFindRun::PaneFindRun(PaneFind find, QByteArray text, qsizetype origin, Direction direction, PaneFindWrap wrap)
     : m_find(std::move(find))
@@ -65,14 +58,10 @@ bool PaneFindRun::advance(qsizetype sliceBytes)
 
 qsizetype PaneFindRun::boundaryAtOrAfter(qsizetype offset) const
 {
-    while (offset < m_text.size() && isContinuationByte(m_text.at(offset)))
-        ++offset;
-    return offset;
+    return utf8::characterStartAfter(m_text.constData(), m_text.size(), offset);
 }
 
 qsizetype PaneFindRun::boundaryAtOrBefore(qsizetype offset) const
 {
-    while (offset > 0 && offset < m_text.size() && isContinuationByte(m_text.at(offset)))
-        --offset;
-    return offset;
+    return utf8::characterStart(m_text.constData(), m_text.size(), offset);
 }

@@ -231,7 +231,7 @@ std::pair<qsizetype, qsizetype> PaneText::offsetAtColumn(qsizetype line, qsizety
     const char *data = m_bytes.constData();
     while (mark.offset < end) {
         char32_t c;
-        const int length = columns::decode(data + mark.offset, data + end, &c);
+        const int length = utf8::decode(data + mark.offset, data + end, &c);
         const qsizetype next =
             c == '\t' ? mark.column + columns::kTabWidth - mark.column % columns::kTabWidth
                       : mark.column + columns::widthOf(c);

@@ -67,4 +67,28 @@ inline qsizetype advanceUtf16(const char *bytes, qsizetype begin, qsizetype end,
     return at;
 }
 
+// Decodes the character that starts at p (p < end) and returns its length in
+// bytes; a sequence cut short by end reads its missing bytes as zero bits.
+inline int decode(const char *p, const char *end, char32_t *codePoint)
+{
+    const auto b0 = static_cast<unsigned char>(*p);
+    const auto cont = [&](int i) {
+        return p + i < end ? char32_t(static_cast<unsigned char>(p[i]) & 0x3F) : char32_t(0);
+    };
+    if (b0 < 0x80) {
+        *codePoint = b0;
+        return 1;
+    }
+    if (b0 < 0xE0) {
+        *codePoint = (char32_t(b0 & 0x1F) << 6) | cont(1);
+        return 2;
+    }
+    if (b0 < 0xF0) {
+        *codePoint = (char32_t(b0 & 0x0F) << 12) | (cont(1) << 6) | cont(2);
+        return 3;
+    }
+    *codePoint = (char32_t(b0 & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
+    return 4;
+}
+
 } // namespace utf8

@@ -232,6 +232,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     // The combo box keeps the focus and hands keys on to its line edit itself.
     if (watched == Combo1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Find) && Text2->paneText().size() > 0) {
+            Text2->openFind();
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Handled here alone, so the combo box's own Enter handling never acts.
             Combo1_KeyPress(13);

@@ -1,6 +1,7 @@
 #include "formfixture.h"
 #include "forms/forms.h"
 #include "pane/outputpane.h"
+#include "pane/panefindfield.h"
 #include "platform/drives.h"
 #include "settings/applicationpath.h"
 #include "settings/positiontext.h"
@@ -206,6 +207,18 @@ private Q_SLOTS:
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(pane->text().isEmpty());
+    }
+
+    void ctrlFInTheCommandBoxFindsInAPaneWithText()
+    {
+        QTest::keyClick(form().Combo1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!form().Text2->findField());
+        type(QStringLiteral("echo hi"));
+        QTest::keyClick(form().Combo1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(form().Text2->findField() && form().Text2->findField()->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hi"));
+        QCOMPARE(form().Text2->selectedText(), QStringLiteral("hi"));
+        QCOMPARE(form().Combo1->currentText(), QString());
     }
 
     void labelShowsPlainText()

@@ -1,0 +1,184 @@
+#include "pane/panefindfield.h"
+
+#include "pane/outputpane.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+// A light red behind the query, as text fields show a search without a match.
+const QColor kNoMatchTint(255, 210, 210);
+constexpr int kMargin = 2;
+
+} // namespace
+
+PaneFindField::PaneFindField(OutputPane *pane) : QFrame(pane), m_pane(pane), m_finder(this)
+{
+    setObjectName(QStringLiteral("findBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    createControls();
+    connect(&m_finder, &PaneFinder::finished, this, &PaneFindField::showResult);
+    connect(&m_finder, &PaneFinder::searchingChanged, this, &PaneFindField::showSearching);
+    hide();
+}
+
+void PaneFindField::createControls()
+{
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("findField"));
+    m_edit->setPlaceholderText(QStringLiteral("検索"));
+    m_edit->setToolTip(QStringLiteral("出力から探す文字列 (Enter, F3: 次へ / Shift+Enter, Shift+F3: 前へ / Esc: 閉じる)"));
+    m_edit->setAccessibleName(QStringLiteral("検索"));
+    m_edit->setClearButtonEnabled(false);
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textEdited, this, &PaneFindField::queryChanged);
+
+    m_caseSensitive = new QToolButton(this);
+    m_caseSensitive->setObjectName(QStringLiteral("findCaseSensitive"));
+    m_caseSensitive->setText(QStringLiteral("Aa"));
+    m_caseSensitive->setCheckable(true);
+    m_caseSensitive->setFocusPolicy(Qt::StrongFocus);
+    m_caseSensitive->setToolTip(QStringLiteral("大文字と小文字を区別する"));
+    m_caseSensitive->setAccessibleName(QStringLiteral("大文字と小文字を区別する"));
+    m_caseSensitive->installEventFilter(this);
+    connect(m_caseSensitive, &QToolButton::toggled, this, &PaneFindField::queryChanged);
+
+    m_status = new QLabel(QStringLiteral("検索中…"), this);
+    m_status->setObjectName(QStringLiteral("findStatus"));
+    m_status->hide();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_status);
+    layout->addWidget(m_caseSensitive);
+    setTabOrder(m_edit, m_caseSensitive);
+}
+
+void PaneFindField::place()
+{
+    const QRect area = m_pane->viewport()->geometry();
+    const int width = std::min(area.width(), std::max(sizeHint().width(), area.width() / 2));
+    const int height = sizeHint().height();
+    setGeometry(area.right() + 1 - width, area.top(), width, std::min(height, area.height()));
+}
+
+void PaneFindField::open()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!isVisible())
+        m_returnFocus = focus && focus != m_edit && focus != m_caseSensitive ? focus : nullptr;
+    if (m_pane->hasSelection()) {
+        const QString selected = m_pane->selectedText();
+        if (!selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r')))
+            m_edit->setText(selected);
+    }
+    m_origin = m_pane->hasSelection() ? m_pane->selectionStart() : m_pane->caretPosition();
+    place();
+    show();
+    raise();
+    m_edit->setFocus(Qt::ShortcutFocusReason);
+    m_edit->selectAll();
+    setHighlighted(PaneFind(m_edit->text(), m_caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive));
+}
+
+void PaneFindField::close()
+{
+    m_finder.cancel();
+    hide();
+    setHighlighted(PaneFind());
+    if (m_returnFocus)
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+    else
+        m_pane->setFocus(Qt::OtherFocusReason);
+}
+
+void PaneFindField::setHighlighted(const PaneFind &find)
+{
+    m_highlighted = find;
+    m_pane->viewport()->update();
+}
+
+void PaneFindField::queryChanged()
+{
+    setHighlighted(PaneFind(m_edit->text(), m_caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    if (m_highlighted.matchesNothing()) {
+        m_finder.cancel();
+        showResult(PaneMatch{});
+        return;
+    }
+    search(m_origin, PaneFindRun::Direction::Forward);
+}
+
+void PaneFindField::findNext()
+{
+    if (m_highlighted.matchesNothing())
+        return;
+    search(m_pane->hasSelection() ? m_pane->selectionEnd() : m_pane->caretPosition(), PaneFindRun::Direction::Forward);
+}
+
+void PaneFindField::findPrevious()
+{
+    if (m_highlighted.matchesNothing())
+        return;
+    search(m_pane->hasSelection() ? m_pane->selectionStart() : m_pane->caretPosition(),
+           PaneFindRun::Direction::Backward);
+}
+
+void PaneFindField::search(qsizetype origin, PaneFindRun::Direction direction)
+{
+    m_finder.start(m_pane->utf8(), m_highlighted, origin, direction);
+}
+
+void PaneFindField::showResult(PaneMatch match)
+{
+    m_foundNothing = !match.isValid() && !m_edit->text().isEmpty();
+    QPalette tinted = QApplication::palette(m_edit);
+    if (m_foundNothing)
+        tinted.setColor(QPalette::Base, kNoMatchTint);
+    m_edit->setPalette(tinted);
+    m_edit->setAccessibleDescription(m_foundNothing ? QStringLiteral("見つかりません") : QString());
+    if (!match.isValid())
+        return;
+    m_pane->ensureVisible(match.start);
+    m_pane->setSelection(match.start, match.end);
+}
+
+void PaneFindField::showSearching(bool searching)
+{
+    m_status->setVisible(searching);
+    place();
+}
+
+bool PaneFindField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // With nothing selected in the field, Ctrl+C copies the match.
+    if (key->matches(QKeySequence::Copy) && !m_edit->hasSelectedText()) {
+        m_pane->copy();
+        return true;
+    }
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F3:
+        shift ? findPrevious() : findNext();
+        return true;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+}
