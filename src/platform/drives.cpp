@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,12 +18,34 @@ void ChangeDrive(const QString &path)
         throw Error(QStringLiteral("no such drive: ") + path.left(1));
 }
 
+namespace {
+
+QString homeFolder()
+{
+    if (const QByteArray home = qgetenv("HOME"); !home.isEmpty())
+        return QFile::decodeName(home);
+    const passwd *entry = ::getpwuid(::getuid());
+    if (!entry || !entry->pw_dir)
+        throw Error(QStringLiteral("no home folder"));
+    return QFile::decodeName(entry->pw_dir);
+}
+
+QString withHomeFolder(const QString &path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return homeFolder() + path.mid(1);
+    return path;
+}
+
+} // namespace
+
 void ChangeDirectory(const QString &path)
 {
     if (path.isEmpty())
         throw Error(QStringLiteral("chdir: empty path"));
-    if (::chdir(QFile::encodeName(path).constData()) != 0)
-        throwSystemError(QStringLiteral("chdir ") + path, errno);
+    const QString target = withHomeFolder(path);
+    if (::chdir(QFile::encodeName(target).constData()) != 0)
+        throwSystemError(QStringLiteral("chdir ") + target, errno);
 }
 
 QString CurrentDirectory()

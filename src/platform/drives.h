@@ -11,8 +11,9 @@ namespace platform {
 // path, throws Error (there is no such drive).
 void ChangeDrive(const QString &path);
 
-// chdir(2) on path exactly as given: no "~" expansion, no quote removal. The
-// empty path and every failure throw Error.
+// chdir(2) on path as given, no quote removal, except that a leading "~",
+// alone or before "/", is the home folder, as every Linux shell reads it
+// ("~user" stays as it is). The empty path and every failure throw Error.
 void ChangeDirectory(const QString &path);
 
 // The full path of the current directory; throws Error when it no longer

@@ -200,6 +200,27 @@ private Q_SLOTS:
             QCOMPARE(platform::CurrentDirectory(), m_dir->filePath(QStringLiteral("sub")));
     }
 
+    void cdTildeGoesToTheHomeFolder_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("directory"); // relative to the test folder, the home folder here
+        QTest::newRow("cd ~") << "cd ~" << ".";
+        QTest::newRow("cd ~/sub") << "cd ~/sub" << "sub";
+    }
+    void cdTildeGoesToTheHomeFolder()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, directory);
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+        platform::ChangeDirectory(QDir::rootPath());
+        ScreenFixture screen;
+        screen.enter(line);
+        qputenv("HOME", oldHome);
+        QCOMPARE(screen.label, QDir::cleanPath(m_dir->filePath(directory)));
+        QCOMPARE(screen.history.value(0), line);
+    }
+
     void commandsRunInTheCurrentDirectory()
     {
         ScreenFixture screen;

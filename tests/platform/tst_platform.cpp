@@ -214,7 +214,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("empty") << "";
-        QTest::newRow("tilde") << "~";
+        QTest::newRow("another user's home") << "~nosuchuser";
+        QTest::newRow("tilde inside") << "./~";
         QTest::newRow("quoted") << "\"/tmp\"";
         QTest::newRow("leading blank") << " /tmp";
         QTest::newRow("missing") << "/nonexistent/folder";
@@ -225,6 +226,32 @@ private Q_SLOTS:
         const QString before = platform::CurrentDirectory();
         QVERIFY_THROWS_EXCEPTION(platform::Error, platform::ChangeDirectory(path));
         QCOMPARE(platform::CurrentDirectory(), before);
+    }
+
+    void leadingTildeIsTheHomeFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected"); // below the home folder
+        QTest::newRow("alone") << "~" << "";
+        QTest::newRow("slash") << "~/" << "";
+        QTest::newRow("folder") << "~/sub dir" << "/sub dir";
+        QTest::newRow("folder with tilde") << "~/~" << "/~";
+    }
+    void leadingTildeIsTheHomeFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        const QString before = platform::CurrentDirectory();
+        const QByteArray oldHome = qgetenv("HOME");
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("sub dir"))));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("~"))));
+        qputenv("HOME", QFile::encodeName(home.path()));
+        platform::ChangeDirectory(path);
+        const QString reached = platform::CurrentDirectory();
+        qputenv("HOME", oldHome);
+        platform::ChangeDirectory(before);
+        QCOMPARE(reached, QDir(home.path() + expected).canonicalPath());
     }
 
     void currentDirectoryFollowsChanges()
