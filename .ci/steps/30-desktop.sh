@@ -21,6 +21,8 @@ cmake --build build-deb -j"$(nproc)"
 (cd build-deb && cpack -G DEB)
 deb=$(ls build-deb/quorvel_${QUORVEL_VERSION}_*.deb)
 dpkg-deb --info "$deb"
+# Without a CJK font every caption is a row of boxes: the package needs one.
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic'
 apt-get install -y "./$deb"
 
 # What the desktop finds: the entry, its icon under the name it gives, the metainfo.

@@ -6,8 +6,27 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace mod_OpenSaveFile {
+
+namespace {
+
+// Every column of the folder list as wide as its widest name and its
+// header, once the folder has been read, so no name is cut.
+void fitColumnsToNames(QFileDialog &dialog)
+{
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    if (!tree || !model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree,
+                     [tree] { tree->header()->resizeSections(QHeaderView::ResizeToContents); });
+}
+
+} // namespace
 
 QString BrowseForFolder(QWidget *owner, const QString &initialPath, const QString &title)
 {
@@ -18,6 +37,8 @@ QString BrowseForFolder(QWidget *owner, const QString &initialPath, const QStrin
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
+    dialog.setViewMode(QFileDialog::Detail);
+    fitColumnsToNames(dialog);
     if (!initialPath.isEmpty()) {
         const QFileInfo initial(initialPath);
         // Opening in the parent with the folder selected shows it among its

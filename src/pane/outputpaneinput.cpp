@@ -19,6 +19,14 @@ namespace {
 // How often the selection grows while the mouse is held past an edge.
 constexpr int kAutoScrollInterval = 50;
 
+// The command box's own words for an item of its edit menu, so both menus
+// read alike; Japanese where the toolkit's translations are missing.
+QString editMenuText(const char *english, const QString &japanese)
+{
+    const QString translated = QCoreApplication::translate("QLineEdit", english);
+    return translated == QLatin1String(english) ? japanese : translated;
+}
+
 } // namespace
 
 void OutputPane::setSelection(qsizetype anchor, qsizetype caret)
@@ -135,6 +143,14 @@ void OutputPane::keyPressEvent(QKeyEvent *event)
 {
     if (handleFindKey(event))
         return;
+    const bool menuKey = (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)
+        || (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier);
+    if (menuKey) {
+        const QPoint at = characterRect(m_caret).center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menu);
+        return;
+    }
     const bool ctrlInsert = event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier;
     if (event->matches(QKeySequence::Copy) || ctrlInsert)
         copy();
@@ -212,12 +228,13 @@ void OutputPane::autoScrollTowards(const QPointF &point)
 void OutputPane::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QAction *copyAction = menu.addAction(tr("&Copy"), this, &OutputPane::copy);
+    QAction *copyAction = menu.addAction(editMenuText("&Copy", QStringLiteral("コピー(&C)")), this, &OutputPane::copy);
     copyAction->setObjectName(QStringLiteral("copyAction"));
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setEnabled(hasSelection());
     menu.addSeparator();
-    QAction *selectAllAction = menu.addAction(tr("Select All"), this, &OutputPane::selectAll);
+    QAction *selectAllAction =
+        menu.addAction(editMenuText("Select All", QStringLiteral("すべてを選択")), this, &OutputPane::selectAll);
     selectAllAction->setObjectName(QStringLiteral("selectAllAction"));
     selectAllAction->setShortcut(QKeySequence::SelectAll);
     selectAllAction->setEnabled(m_text.size() > 0);

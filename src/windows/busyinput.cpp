@@ -57,6 +57,10 @@ bool BusyInput::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::ShortcutOverride:
+        // Accepted, so no shortcut of the window acts: the key is held as
+        // a key press instead.
+        event->accept();
+        return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

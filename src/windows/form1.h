@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/commandindex.h"
 #include "console/consolescreen.h"
 #include "dialogs/folderbrowserscreen.h"
 #include "forms/forms.h"
@@ -8,8 +9,11 @@
 #include "windows/savedoutput.h"
 
 class BusyInput;
+class CompletionPopup;
 class OutputPane;
 class QComboBox;
+class QKeyEvent;
+class QKeySequence;
 class QLabel;
 
 // The main window: the directory label, the command box and the output pane.
@@ -37,6 +41,9 @@ public:
     float Height() const;
     // The client area's height, in twips.
     float ScaleHeight() const;
+
+    // The key that opens the folder browser, as a double-click on Label1 does.
+    static QKeySequence BrowseKey();
 
     // Mouse button codes as the handlers see them.
     enum ButtonCode { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
@@ -74,6 +81,7 @@ public:
 
     // SavedOutput
     QByteArray savedOutputBytes() const override;
+    QString heldFolder() const override { return SavePath; }
 
 protected:
     void QueryUnload(int &cancel, int unloadMode) override;
@@ -85,13 +93,21 @@ private:
     void createControls();
     void placeAtDesignGeometry();
     void holdInputWhileCommandsRun();
+    void createMenuKeys();
     void Load();
     void Form_Resize();
     void Combo1_KeyPress(const qint16 &keyAscii);
+    // Keys of the command box beyond the design: history, completion, the
+    // edit menu. True when the key was used.
+    bool commandBoxKey(const QKeyEvent &key);
+    bool completeWordBeforeCaret();
+    void openContextMenuOf(QWidget *widget, const QPoint &at);
     void Label1_DblClick();
     void openPopupMenu();
 
     QString SavePath;
     platform::EventLoopWait m_commandWait;
     BusyInput *m_busyInput = nullptr;
+    console::CommandIndex m_commands;
+    CompletionPopup *m_completionPopup = nullptr;
 };

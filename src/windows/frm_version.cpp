@@ -6,6 +6,7 @@
 #include "version/project.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -76,7 +77,7 @@ void frm_Version::createControls()
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(platform::TwipsToPixels(3075, 120, 795, 345));
-    // Enter presses the focused default button; no button answers Esc.
+    // Enter presses the focused default button.
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frm_Version::Command1_Click);
 
@@ -122,6 +123,15 @@ void frm_Version::paintEvent(QPaintEvent *)
         painter.drawLine(platform::TwipsToPixelsX(line.x1), platform::TwipsToPixelsY(line.y1), platform::TwipsToPixelsX(line.x2),
                          platform::TwipsToPixelsY(line.y2));
     }
+}
+
+void frm_Version::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Command1_Click();
+        return;
+    }
+    platform::Form::keyPressEvent(event);
 }
 
 void frm_Version::Command1_Click()

@@ -25,6 +25,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Esc closes the box, as it closes every dialog.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setFixedFrame();

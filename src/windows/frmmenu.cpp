@@ -4,6 +4,7 @@
 #include "windows/mod_rgn_userfunction_forms.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 frmMenu::frmMenu() : platform::Form(QStringLiteral("frmMenu"))
@@ -20,17 +21,37 @@ void frmMenu::createMenu()
 {
     mpop = new QMenu(QStringLiteral("mpop"), this);
     mpop->setObjectName(QStringLiteral("mpop"));
-    fsav = addCommand(QStringLiteral("fsav"), QStringLiteral("結果をファイルに出力"), &frmMenu::fsav_Click);
+    fsav = addCommand(QStringLiteral("fsav"), QStringLiteral("結果をファイルに出力"), SaveKey(), &frmMenu::fsav_Click);
     sep002 = addSeparator(QStringLiteral("sep002"));
-    mver = addCommand(QStringLiteral("mver"), QStringLiteral("バージョン情報"), &frmMenu::mver_Click);
+    mver = addCommand(QStringLiteral("mver"), QStringLiteral("バージョン情報"), VersionKey(), &frmMenu::mver_Click);
     sep001 = addSeparator(QStringLiteral("sep001"));
-    mend = addCommand(QStringLiteral("mend"), QStringLiteral("終了"), &frmMenu::mend_Click);
+    mend = addCommand(QStringLiteral("mend"), QStringLiteral("終了"), EndKey(), &frmMenu::mend_Click);
 }
 
-QAction *frmMenu::addCommand(const QString &name, const QString &caption, void (frmMenu::*click)())
+QKeySequence frmMenu::SaveKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_S);
+}
+
+QKeySequence frmMenu::VersionKey()
+{
+    return QKeySequence(Qt::Key_F1);
+}
+
+QKeySequence frmMenu::EndKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Q);
+}
+
+QAction *frmMenu::addCommand(const QString &name, const QString &caption, const QKeySequence &key,
+                             void (frmMenu::*click)())
 {
     auto *action = new QAction(caption, mpop);
     action->setObjectName(name);
+    // Shown beside the item, and taken while the menu is open; elsewhere
+    // the main window's own shortcuts act on the key.
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
     // Its Click runs when the item is chosen, inside the popup call.
     connect(action, &QAction::triggered, this, click);
     mpop->addAction(action);

@@ -3,6 +3,7 @@
 #include "forms/forms.h"
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QPoint;
 
@@ -17,6 +18,12 @@ public:
     // Referring to the menu form loads it, hidden, the first time; afterwards
     // the same loaded form comes back.
     static frmMenu &Get();
+
+    // The keys of fsav, mver and mend: the main window acts on them, the menu
+    // shows them beside the items.
+    static QKeySequence SaveKey();
+    static QKeySequence VersionKey();
+    static QKeySequence EndKey();
 
     // Opens mpop at globalPos; a chosen item's Click has run when this returns.
     void PopupAt(const QPoint &globalPos);
@@ -33,7 +40,8 @@ protected:
 
 private:
     void createMenu();
-    QAction *addCommand(const QString &name, const QString &caption, void (frmMenu::*click)());
+    QAction *addCommand(const QString &name, const QString &caption, const QKeySequence &key,
+                        void (frmMenu::*click)());
     QAction *addSeparator(const QString &name);
 
     void fsav_Click();

@@ -2,11 +2,16 @@
 
 #include <QByteArray>
 
-// What the save item writes: the bytes of the output pane, as UTF-8. The main
-// window provides it; the menu form finds it among the loaded forms.
+#include <QString>
+
+// What the save item reads on the main window: the bytes of the output pane,
+// as UTF-8, and the held folder SavePath, where the dialog opens when the
+// application folder cannot be written. The menu form finds it among the
+// loaded forms.
 class SavedOutput
 {
 public:
     virtual ~SavedOutput() = default;
     virtual QByteArray savedOutputBytes() const = 0;
+    virtual QString heldFolder() const = 0;
 };

@@ -13,7 +13,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QListView>
+#include <QTreeView>
 #include <QTest>
 
 #include <optional>
@@ -197,6 +199,36 @@ private Q_SLOTS:
         QCOMPARE(seen.title, QStringLiteral("Choose"));
         QCOMPARE(seen.nameField, QString());
         QCOMPARE(seen.selectedNames, QStringList());
+    }
+
+    // At the dialog's own size every column shows its header and its
+    // longest name whole, once the folder has been read.
+    void columnsShowTheirNamesWhole()
+    {
+        m_fixture->makeFolder(QStringLiteral("a folder with a rather long name to show whole, longer than any column Qt gives a name by default"));
+        QString cut;
+        bool listed = false;
+        WhenModalOpens([&](QWidget *modal) {
+            auto *tree = modal->findChild<QTreeView *>(QStringLiteral("treeView"));
+            listed = tree && QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) > 1; });
+            QTest::qWait(50);
+            for (int column = 0; listed && column < tree->header()->count(); ++column) {
+                if (tree->header()->isSectionHidden(column))
+                    continue;
+                int needed = tree->header()->sectionSizeHint(column);
+                for (int row = 0; row < tree->model()->rowCount(tree->rootIndex()); ++row) {
+                    const QModelIndex index = tree->model()->index(row, column, tree->rootIndex());
+                    const int icon = column == 0 ? tree->iconSize().width() : 0;
+                    needed = std::max(needed, tree->fontMetrics().horizontalAdvance(index.data().toString()) + icon);
+                }
+                if (tree->header()->sectionSize(column) < needed)
+                    cut += QStringLiteral("column %1: %2 < %3 ").arg(column).arg(tree->header()->sectionSize(column)).arg(needed);
+            }
+            modal->close();
+        });
+        mod_OpenSaveFile::BrowseForFolder(&form(), m_fixture->workFolder(), QStringLiteral("title"));
+        QVERIFY(listed);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 };
 

@@ -117,6 +117,46 @@ private Q_SLOTS:
         QCOMPARE(seen.nameField, QStringLiteral("*.txt"));
     }
 
+    // An installed copy cannot write beside itself: the dialog opens where
+    // its first proposal can be saved.
+    void unwritableApplicationFolderOpensWhereSavingWorks_data()
+    {
+        QTest::addColumn<QString>("held"); // below the application folder; "-": not writable
+        QTest::addColumn<QString>("expected"); // "home" or "held"
+        QTest::newRow("held folder writable") << QStringLiteral("held") << QStringLiteral("held");
+        QTest::newRow("held folder read-only") << QStringLiteral("-") << QStringLiteral("home");
+        QTest::newRow("no held folder") << QString() << QStringLiteral("home");
+    }
+    void unwritableApplicationFolderOpensWhereSavingWorks()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, expected);
+        const QString home = m_fixture->makeFolder(QStringLiteral("home"));
+        const QString heldPath = held == QLatin1String("-")  ? m_fixture->makeFolder(QStringLiteral("locked"))
+                                 : held.isEmpty()            ? QString()
+                                                             : m_fixture->makeFolder(held);
+        if (held == QLatin1String("-"))
+            QVERIFY(QFile::setPermissions(heldPath, QFile::ReadOwner | QFile::ExeOwner));
+        form().setSavePath(heldPath);
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        const QFile::Permissions appModes = QFile::permissions(m_fixture->appFolder());
+        QVERIFY(QFile::setPermissions(m_fixture->appFolder(), QFile::ReadOwner | QFile::ExeOwner));
+        OpenedFileDialog seen;
+        {
+            PermissionChecksEnforced checks;
+            QVERIFY(checks.holds());
+            WhenModalOpens([&](QWidget *modal) {
+                seen = LookAtFileDialog(modal);
+                modal->close();
+            });
+            chooseSave();
+        }
+        QFile::setPermissions(m_fixture->appFolder(), appModes);
+        qputenv("HOME", oldHome);
+        QCOMPARE(seen.directory, expected == QLatin1String("home") ? home : heldPath);
+    }
+
     void listFollowsThePattern_data()
     {
         QTest::addColumn<QString>("action"); // "", "type:PATTERN" or "entry:INDEX"

@@ -7,8 +7,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <QTranslator>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -103,6 +108,8 @@ private Q_SLOTS:
     void accessibleTextEqualsPaneText_data();
     void accessibleTextEqualsPaneText();
     void accessibleFollowsCaretAndLines();
+    void contextMenuReadsLikeTheCommandBoxs_data();
+    void contextMenuReadsLikeTheCommandBoxs();
 };
 
 void TestOutputPane::selectAllCopiesExactText_data()
@@ -450,6 +457,49 @@ void TestOutputPane::accessibleFollowsCaretAndLines()
     const QRect box = text->characterRect(third);
     QVERIFY(box.isValid());
     QCOMPARE(text->offsetAtPoint(box.center() - QPoint(box.width() / 4, 0)), third);
+}
+
+// The pane's own menu says Copy and Select All in the words of the command
+// box's edit menu, Japanese with the toolkit's translations and without.
+void TestOutputPane::contextMenuReadsLikeTheCommandBoxs_data()
+{
+    QTest::addColumn<bool>("translated");
+    QTest::newRow("toolkit translated") << true;
+    QTest::newRow("no translations") << false;
+}
+
+void TestOutputPane::contextMenuReadsLikeTheCommandBoxs()
+{
+    QFETCH(bool, translated);
+    QTranslator toolkit;
+    if (translated) {
+        QVERIFY(toolkit.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&toolkit);
+    }
+    auto pane = shownPane("some text\n");
+    QVERIFY(pane);
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (const QAction *action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+            menu->close();
+        }
+    });
+    QTest::keyClick(pane.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_COMPARE(texts.size(), 2);
+    QLineEdit box;
+    const std::unique_ptr<QMenu> boxMenu(box.createStandardContextMenu());
+    QStringList boxTexts;
+    for (const QAction *action : boxMenu->actions())
+        boxTexts << action->text().section(QLatin1Char('\t'), 0, 0); // without the key shown after a tab
+    QCoreApplication::removeTranslator(&toolkit);
+    QCOMPARE(texts, (QStringList{QStringLiteral("コピー(&C)"), QStringLiteral("すべてを選択")}));
+    if (translated) {
+        QVERIFY(boxTexts.contains(texts.at(0)));
+        QVERIFY(boxTexts.contains(texts.at(1)));
+    }
 }
 
 QTEST_MAIN(TestOutputPane)

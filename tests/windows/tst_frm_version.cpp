@@ -211,7 +211,8 @@ void TestFrmVersion::waysOut_data()
     QTest::addColumn<bool>("closes");
     QTest::newRow("Return") << WayOut::Key << int(Qt::Key_Return) << true;
     QTest::newRow("Enter") << WayOut::Key << int(Qt::Key_Enter) << true;
-    QTest::newRow("Esc does nothing") << WayOut::Key << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc") << WayOut::Key << int(Qt::Key_Escape) << true;
+    QTest::newRow("a letter does nothing") << WayOut::Key << int(Qt::Key_A) << false;
     QTest::newRow("click OK") << WayOut::ClickOk << 0 << true;
     QTest::newRow("close box") << WayOut::CloseBox << 0 << true;
 }

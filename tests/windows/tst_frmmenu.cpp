@@ -112,11 +112,15 @@ void TestFrmMenu::holdsTheFiveItemsInOrder_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("separator");
-    QTest::newRow("fsav") << 0 << QStringLiteral("fsav") << QStringLiteral("結果をファイルに出力") << false;
-    QTest::newRow("sep002") << 1 << QStringLiteral("sep002") << QString() << true;
-    QTest::newRow("mver") << 2 << QStringLiteral("mver") << QStringLiteral("バージョン情報") << false;
-    QTest::newRow("sep001") << 3 << QStringLiteral("sep001") << QString() << true;
-    QTest::newRow("mend") << 4 << QStringLiteral("mend") << QStringLiteral("終了") << false;
+    QTest::addColumn<QKeySequence>("key"); // shown beside the item
+    QTest::newRow("fsav") << 0 << QStringLiteral("fsav") << QStringLiteral("結果をファイルに出力") << false
+                          << QKeySequence(QStringLiteral("Ctrl+S"));
+    QTest::newRow("sep002") << 1 << QStringLiteral("sep002") << QString() << true << QKeySequence();
+    QTest::newRow("mver") << 2 << QStringLiteral("mver") << QStringLiteral("バージョン情報") << false
+                          << QKeySequence(QStringLiteral("F1"));
+    QTest::newRow("sep001") << 3 << QStringLiteral("sep001") << QString() << true << QKeySequence();
+    QTest::newRow("mend") << 4 << QStringLiteral("mend") << QStringLiteral("終了") << false
+                          << QKeySequence(QStringLiteral("Ctrl+Q"));
 }
 
 void TestFrmMenu::holdsTheFiveItemsInOrder()
@@ -125,6 +129,7 @@ void TestFrmMenu::holdsTheFiveItemsInOrder()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(bool, separator);
+    QFETCH(QKeySequence, key);
     const QMenu *menu = frmMenu::Get().mpop;
     QCOMPARE(menu->objectName(), QStringLiteral("mpop"));
     QCOMPARE(menu->parent(), &frmMenu::Get());
@@ -141,7 +146,7 @@ void TestFrmMenu::holdsTheFiveItemsInOrder()
     QVERIFY(item->isEnabled());
     QVERIFY(item->isVisible());
     QVERIFY(!item->isCheckable());
-    QVERIFY(item->shortcuts().isEmpty());
+    QCOMPARE(item->shortcut(), key);
     QCOMPARE(item->menu(), nullptr);
 }
 
