@@ -73,8 +73,13 @@ bool BusyInput::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::Close:
         if (watched == m_window) {
-            m_closeRequested = true;
             event->ignore();
+            if (m_closeRequested) {
+                Q_EMIT escapePressed();
+            } else {
+                m_closeRequested = true;
+                Q_EMIT closeHeld();
+            }
             return true;
         }
         return false;

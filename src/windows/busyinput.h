@@ -14,7 +14,7 @@ class QWidget;
 // window whose thread is busy would not: keys are kept and delivered in order
 // once the command has ended, mouse clicks are dropped, and a close request of
 // the window is carried out afterwards. Esc is the exception: it asks for the
-// command to end now.
+// command to end now, and so does a second close request.
 class BusyInput : public QObject
 {
     Q_OBJECT
@@ -27,7 +27,10 @@ public:
     void end();
 
 Q_SIGNALS:
+    // The command should end now: Esc, or a close asked for twice.
     void escapePressed();
+    // A close request is held until the command has ended.
+    void closeHeld();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,6 +16,8 @@
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -113,6 +115,7 @@ void Form1::holdInputWhileCommandsRun()
     connect(&m_commandWait, &platform::EventLoopWait::waitStarted, m_busyInput, &BusyInput::begin);
     connect(&m_commandWait, &platform::EventLoopWait::waitFinished, m_busyInput, &BusyInput::end);
     connect(m_busyInput, &BusyInput::escapePressed, &m_commandWait, &platform::EventLoopWait::cancel);
+    connect(m_busyInput, &BusyInput::closeHeld, this, [this] { Label1->setText(ClosingAfterCommandMessage()); });
 }
 
 void Form1::createMenuKeys()
@@ -128,6 +131,25 @@ void Form1::createMenuKeys()
     add("mverKey", frmMenu::VersionKey(), [] { frmMenu::Get().mver->trigger(); });
     add("mendKey", frmMenu::EndKey(), [] { frmMenu::Get().mend->trigger(); });
     add("browseKey", BrowseKey(), [this] { Label1_DblClick(); });
+}
+
+QString Form1::ClosingAfterCommandMessage()
+{
+    return QStringLiteral("コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)");
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // While a dialog of the program is open the close goes to it: it comes
+    // to the front instead, and the window stays.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        event->ignore();
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    platform::Form::closeEvent(event);
 }
 
 QKeySequence Form1::BrowseKey()

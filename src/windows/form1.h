@@ -42,6 +42,9 @@ public:
     // The client area's height, in twips.
     float ScaleHeight() const;
 
+    // What Label1 shows while a close waits for the running command.
+    static QString ClosingAfterCommandMessage();
+
     // The key that opens the folder browser, as a double-click on Label1 does.
     static QKeySequence BrowseKey();
 
@@ -85,6 +88,7 @@ public:
 
 protected:
     void QueryUnload(int &cancel, int unloadMode) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

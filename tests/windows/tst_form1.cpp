@@ -1,4 +1,6 @@
 #include "formfixture.h"
+#include "modaldriver.h"
+#include "testfiles.h"
 #include "forms/forms.h"
 #include "pane/outputpane.h"
 #include "pane/panefindfield.h"
@@ -298,6 +300,46 @@ private Q_SLOTS:
         type(QStringLiteral("sleep 0.4; echo done"));
         QCOMPARE(form().Text2->text(), QStringLiteral("done\n"));
         QTRY_COMPARE(m_ends, 1);
+    }
+
+    // The label says that the window waits; a second close ends the command
+    // at once, and the window closes with one save.
+    void secondCloseEndsTheCommand()
+    {
+        QString caption;
+        QElapsedTimer sinceSecondClose;
+        QTimer::singleShot(100, [&] {
+            form().close();
+            caption = form().Label1->text();
+            QVERIFY(form().isVisible());
+            QTimer::singleShot(100, [&] {
+                sinceSecondClose.start();
+                form().close();
+            });
+        });
+        type(QStringLiteral("sleep 100"));
+        QCOMPARE(caption, Form1::ClosingAfterCommandMessage());
+        QVERIFY(sinceSecondClose.isValid());
+        QVERIFY2(sinceSecondClose.elapsed() < 5000, qPrintable(QString::number(sinceSecondClose.elapsed())));
+        QTRY_COMPARE(m_ends, 1);
+        QVERIFY(testfiles::readFile(m_fixture->settingsFile()).contains("COMBO0=sleep 100"));
+    }
+
+    void closeWhileADialogIsOpenRaisesTheDialog()
+    {
+        bool dialogStayed = false;
+        bool windowStayed = false;
+        WhenModalOpens([&](QWidget *modal) {
+            form().close();
+            QCoreApplication::processEvents();
+            dialogStayed = modal->isVisible() && QApplication::activeModalWidget() == modal;
+            windowStayed = form().isVisible() && m_ends == 0;
+            modal->close();
+        });
+        QTest::keyClick(form().Combo1, Qt::Key_F1);
+        QVERIFY(dialogStayed);
+        QVERIFY(windowStayed);
+        QCOMPARE(m_ends, 0);
     }
 
     void firstStartCentresAndLaterStartRestores()
