@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace {
 
@@ -157,6 +158,19 @@ float Form1::screenWidthTwips() const
 float Form1::screenHeightTwips() const
 {
     return platform::ScreenHeightTwips();
+}
+
+QList<QRectF> Form1::screensTwips() const
+{
+    return platform::ScreensTwips();
+}
+
+float Form1::titleBarHeightTwips() const
+{
+    // Until the window manager has framed the window its frame is not known;
+    // the style's title bar stands in for it.
+    const int frameTop = geometry().y() - frameGeometry().y();
+    return platform::PixelsToTwipsYf(frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 QString Form1::applicationFolder() const

@@ -64,6 +64,8 @@ public:
     float windowHeightTwips() const override { return Height(); }
     float screenWidthTwips() const override;
     float screenHeightTwips() const override;
+    QList<QRectF> screensTwips() const override;
+    float titleBarHeightTwips() const override;
     void appendHistoryItem(const QString &text) override;
     QString savePath() const override { return SavePath; }
     void setSavePath(const QString &path) override { SavePath = path; }

@@ -4,6 +4,7 @@
 #include "platform/drives.h"
 #include "settings/applicationpath.h"
 #include "settings/positiontext.h"
+#include "testfiles.h"
 #include "windows/form1.h"
 #include "windows/frmmenu.h"
 #include "windows/layoutrule.h"
@@ -314,6 +315,17 @@ private Q_SLOTS:
         QCOMPARE(form().Combo1->itemText(1), QStringLiteral("cd sub"));
         QCOMPARE(form().Combo1->currentText(), QString());
         QCOMPARE(form().size(), QSize(337, 249));
+    }
+
+    void positionOffEveryScreenIsCentred()
+    {
+        QVERIFY(testfiles::writeFile(m_fixture->settingsFile(), "[Data]\nXPOS=1e10\nYPOS=-1e9\nCOMBO0=ls\n"));
+        m_fixture->reopen();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const auto onPixels = [](float twips) { return std::round(twips / 15.f) * 15.f; };
+        QCOMPARE(form().Left(), onPixels(settings::CentredEdge(screen.width() * 15.f, 337 * 15.f)));
+        QCOMPARE(form().Top(), onPixels(settings::CentredEdge(screen.height() * 15.f, 249 * 15.f)));
+        QCOMPARE(form().Combo1->itemText(0), QStringLiteral("ls"));
     }
 };
 
