@@ -1,3 +1,4 @@
+#include "console/commandconsole.h"
 #include "formfixture.h"
 #include "forms/forms.h"
 #include "pane/outputpane.h"
@@ -11,6 +12,7 @@
 #include "windows/mod_rgn_userfunction_forms.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -230,6 +232,38 @@ private Q_SLOTS:
         QCOMPARE(form().Text2->text(), QStringLiteral("a\n"));
         QCOMPARE(form().Combo1->itemText(0), QStringLiteral("echo a"));
         QCOMPARE(form().Combo1->count(), 2);
+    }
+
+    // A pasted line is run whole, or refused with a message when it is longer
+    // than a line may be; it is never run cut.
+    void pastedLine_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("40,000 characters") << 40000 << true;
+        QTest::newRow("100,000 characters") << 100000 << true;
+        QTest::newRow("200,000 characters") << 200000 << false;
+    }
+    void pastedLine()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, runs);
+        const QString tail = QStringLiteral("; echo END-MARKER");
+        const QString line = QStringLiteral(": ") + QString(length - 2 - tail.size(), QLatin1Char('x')) + tail;
+        QGuiApplication::clipboard()->setText(line);
+        QTest::keyClick(form().Combo1, Qt::Key_V, Qt::ControlModifier);
+        const QString held = form().Combo1->currentText();
+        QTest::keyClick(form().Combo1, Qt::Key_Return);
+        QCOMPARE(form().Combo1->currentText(), QString());
+        if (runs) {
+            QCOMPARE(held, line);
+            QCOMPARE(form().Text2->text(), QStringLiteral("END-MARKER\n"));
+            QCOMPARE(form().Combo1->itemText(0), line);
+        } else {
+            QCOMPARE(held.size(), console::kCommandLineLimit + 1);
+            QCOMPARE(form().Text2->text(), console::TooLongLineMessage(held));
+            QCOMPARE(form().Combo1->count(), 0);
+        }
     }
 
     void doubleClickInTheCommandBoxChangesNothing()
