@@ -299,9 +299,13 @@ QString Form1::historyItem(int index) const
 
 void Form1::insertHistoryItem(int index, const QString &text)
 {
-    // Changing the list must not change the text being typed.
+    // Changing the list must not change the text being typed, nor make an
+    // entry current where none was (the first entry added would be).
     const QString typed = Combo1->currentText();
+    const bool noneCurrent = Combo1->currentIndex() < 0;
     Combo1->insertItem(index, text);
+    if (noneCurrent && Combo1->currentIndex() >= 0)
+        Combo1->setCurrentIndex(-1);
     if (Combo1->currentText() != typed)
         Combo1->setEditText(typed);
 }

@@ -234,6 +234,17 @@ private Q_SLOTS:
         QCOMPARE(form().Combo1->count(), 2);
     }
 
+    void restoredHistoryLeavesNoEntryCurrent()
+    {
+        QVERIFY(testfiles::writeFile(m_fixture->settingsFile(), "[Data]\nXPOS=600\nYPOS=600\nCOMBO0=echo newest\nCOMBO1=echo older\nCOMBO2=echo oldest\n"));
+        m_fixture->reopen();
+        QCOMPARE(form().Combo1->count(), 3);
+        QCOMPARE(form().Combo1->currentIndex(), -1);
+        QCOMPARE(form().Combo1->currentText(), QString());
+        QTest::keyClick(form().Combo1, Qt::Key_Down);
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("echo newest"));
+    }
+
     // A pasted line is run whole, or refused with a message when it is longer
     // than a line may be; it is never run cut.
     void pastedLine_data()
