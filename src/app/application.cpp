@@ -1,5 +1,9 @@
 #include "app/application.h"
 
+#include "app/exitsave.h"
+#include "app/imagethreads.h"
+#include "app/sessionend.h"
+#include "platform/eventloopwait.h"
 #include "version/project.h"
 #include "windows/form1.h"
 
@@ -24,12 +28,24 @@ void prepareProcess()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// A session that ends closes the main window as its close box does: the
+// state is saved once and the process ends. A command that runs is ended
+// first, since the window carries out a close only once its command is over.
+void endSession(Form1 &form)
+{
+    if (auto *wait = dynamic_cast<platform::EventLoopWait *>(form.commandWait()))
+        wait->cancel();
+    form.close();
+}
+
 } // namespace
 
 int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &created)
 {
     prepareProcess();
     QApplication application(argc, argv);
+    KeepImageWorkOnOneLastingThread();
+    SessionEndSignals sessionEnd;
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
     // The program speaks Japanese; so do the toolkit's own dialogs and menus
     // where Qt's translations are installed.
@@ -39,6 +55,8 @@ int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &
 
     // The forms layer owns the window, so it is not destroyed here.
     auto *form = new Form1;
+    QObject::connect(&sessionEnd, &SessionEndSignals::sessionEnds, form, [form] { endSession(*form); });
+    const SaveStateAtExit lastKnownState(*form);
     if (created)
         created(*form);
     form->show();
