@@ -350,7 +350,8 @@ private Q_SLOTS:
         QTest::newRow("511 bytes") << QByteArray(511, 'x') << QString(511, QLatin1Char('x'));
         QTest::newRow("just under a larger buffer") << QByteArray(2044, 'x') << QString(2044, QLatin1Char('x'));
         QTest::newRow("Japanese beyond 510 bytes") << QString(300, QChar(0x3042)).toUtf8() << QString(300, QChar(0x3042));
-        QTest::newRow("a 4-byte character at every buffer edge") << QString(600, QChar(0x1F600)).toUtf8() << QString(600, QChar(0x1F600));
+        const QString emoji = QStringLiteral("😀").repeated(600);
+        QTest::newRow("a 4-byte character at every buffer edge") << emoji.toUtf8() << emoji;
         QTest::newRow("trailing blank after 509 bytes") << QByteArray(509, 'x') + " y  " << QString(509, QLatin1Char('x')) + QStringLiteral(" y");
         QTest::newRow("one mebibyte") << QByteArray(1024 * 1024, 'z') << QString(1024 * 1024, QLatin1Char('z'));
     }
