@@ -1,5 +1,7 @@
 #include "platform/regularfile.h"
 
+#include "platform/descriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,23 +13,6 @@
 namespace platform {
 
 namespace {
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Reads to the end of the file; nothing when it grows past limit meanwhile or
 // a read fails.
