@@ -2,7 +2,8 @@
 // and value written into a random section of it. Read back, the key gives the
 // value with its line breaks as blanks, trimmed and cut to 510 bytes at a
 // character boundary; every other key reads as before; and the file differs
-// from the old one in one place only, where no line break was removed.
+// from the old one in one place only, where no line break was removed. The
+// same write as a batch gives the same file.
 #include "inimodel.h"
 #include "scratchfile.h"
 
@@ -78,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(platform::WritePrivateProfileStringA(section.constData(), key.constData(), value.constData(),
                                                path.constData()));
     const QByteArray after = readScratchFile(path);
+
+    // The same write as a batch of one gives the same bytes.
+    writeScratchFile(path, before);
+    check(platform::WritePrivateProfileStrings({{section, key, value}}, path.constData()));
+    check(readScratchFile(path) == after);
 
     // The key reads back as written, on one line, trimmed, cut at 510 bytes.
     char buffer[511];

@@ -9,4 +9,5 @@ apt-get install -y $(cat packages.txt)
 [ -d build ] || { cmake -S . -B build -DQUORVEL_WERROR=ON && cmake --build build -j"$(nproc)"; }
 cmake --build build -j"$(nproc)"
 ctest --test-dir build -L reliability --output-on-failure
+bash .ci/no-skips.sh build
 bench/run.sh build --quick

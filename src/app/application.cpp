@@ -1,5 +1,8 @@
 #include "app/application.h"
 
+#include "app/exitsave.h"
+#include "app/imagethreads.h"
+#include "app/sessionend.h"
 #include "version/project.h"
 #include "windows/form1.h"
 
@@ -30,6 +33,8 @@ int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &
 {
     prepareProcess();
     QApplication application(argc, argv);
+    KeepImageWorkOnOneLastingThread();
+    SessionEndSignals sessionEnd;
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
     // The program speaks Japanese; so do the toolkit's own dialogs and menus
     // where Qt's translations are installed.
@@ -39,6 +44,8 @@ int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &
 
     // The forms layer owns the window, so it is not destroyed here.
     auto *form = new Form1;
+    QObject::connect(&sessionEnd, &SessionEndSignals::sessionEnds, form, [form] { form->EndSession(); });
+    const SaveStateAtExit lastKnownState(*form);
     if (created)
         created(*form);
     form->show();

@@ -9,7 +9,9 @@ namespace app {
 // The whole run of the program, as main() calls it: the process set-up, the
 // application object with the toolkit's Japanese texts, the main window
 // (Form1, whose Load restores the state) shown, and the event loop. The
-// process ends inside the main window's closing handler. created, when given,
+// process ends inside the main window's closing handler, which SIGTERM,
+// SIGHUP and SIGINT reach too; a lost X connection saves the state before Qt
+// ends the process. created, when given,
 // sees the main window after it is made and before it is shown; the start-up
 // benchmark watches its first frame through it.
 int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &created = {});

@@ -28,6 +28,12 @@ QString CommandFailureMessage(const QString &line)
     return QLatin1Char('\'') + line + QStringLiteral("' コマンドは受け付けません");
 }
 
+QString TooLongLineMessage(const QString &line)
+{
+    return QLatin1Char('\'') + line.left(kQuotedLength) + QStringLiteral("…' コマンドが長すぎるため受け付けません（")
+           + QString::number(kCommandLineLimit) + QStringLiteral(" 文字まで）");
+}
+
 void AddToHistory(ConsoleScreen &screen)
 {
     const QString line = screen.commandText();
@@ -50,6 +56,11 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
         if (keyAscii != kEnter)
             return;
         line = screen.commandText();
+        if (line.size() > kCommandLineLimit) {
+            screen.setOutputText(TooLongLineMessage(line));
+            screen.setCommandText(QString());
+            return;
+        }
         AddToHistory(screen);
         switch (ClassifyLine(line)) {
         case LineKind::Directory:

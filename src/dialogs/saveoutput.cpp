@@ -1,36 +1,26 @@
 #include "dialogs/saveoutput.h"
 
+#include "platform/filereplace.h"
+
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace dialogs {
 
 namespace {
 
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
-}
+// A new output file is made as any program makes one: readable by all, less
+// the umask.
+constexpr mode_t kNewFileMode = 0666;
 
 } // namespace
 
 bool WriteOutputFile(QWidget *messageParent, const QString &path, const QByteArray &bytes)
 {
-    const QString reason = writeFile(path, bytes);
-    if (reason.isNull())
+    const int error = platform::ReplaceFileContent(path, bytes, kNewFileMode);
+    if (error == 0)
         return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("ファイルを保存する"),
-                    QStringLiteral("'") + path + QStringLiteral("' に保存できませんでした。\n") + reason,
+                    QStringLiteral("'") + path + QStringLiteral("' に保存できませんでした。\n") + qt_error_string(error),
                     QMessageBox::Ok, messageParent);
     box.setObjectName(QStringLiteral("saveFailedMessage"));
     box.exec();

@@ -67,4 +67,15 @@ float ScreenHeightTwips()
     return s ? PixelsToTwipsYf(s->geometry().height()) : 0.0f;
 }
 
+QList<QRectF> ScreensTwips()
+{
+    QList<QRectF> screens;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        screens.append(QRectF(PixelsToTwipsXf(g.x()), PixelsToTwipsYf(g.y()), PixelsToTwipsXf(g.width()),
+                              PixelsToTwipsYf(g.height())));
+    }
+    return screens;
+}
+
 } // namespace platform

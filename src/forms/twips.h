@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
+#include <QRectF>
 
 // Geometry in twips: 1440 to the inch, so 15 to a pixel at 96 dpi and 12 at
 // 120 dpi. Design geometry stays in twips and is converted where it meets Qt.
@@ -22,5 +24,8 @@ float PixelsToTwipsYf(int pixels);
 // The whole screen, taskbar included.
 float ScreenWidthTwips();
 float ScreenHeightTwips();
+
+// Every screen, whole, in the virtual desktop's coordinates.
+QList<QRectF> ScreensTwips();
 
 } // namespace platform

@@ -1,28 +1,22 @@
 #include "platform/profile.h"
 
+#include "platform/filereplace.h"
 #include "platform/profile_text.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 
 namespace platform {
 
 namespace {
 
-// The whole file, or nothing when it is missing or cannot be read.
-std::optional<QByteArray> readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return content;
-}
+// The mode of a new settings file: it holds whole command lines.
+constexpr mode_t kNewFileMode = 0600;
 
 } // namespace
 
@@ -31,12 +25,17 @@ qsizetype GetPrivateProfileStringA(const char *section, const char *key, const c
 {
     if (buffer == nullptr || size <= 0)
         return 0;
-    QByteArray value = defaultValue ? QByteArray(defaultValue) : QByteArray();
-    if (section && key && path) {
-        if (const auto file = readWholeFile(QFile::decodeName(path))) {
-            if (auto found = profile::findValue(*file, section, key))
-                value = std::move(*found);
+    const QByteArrayView fallback = defaultValue ? QByteArrayView(defaultValue) : QByteArrayView();
+    QByteArray value = fallback.toByteArray();
+    try {
+        if (section && key && path) {
+            if (const auto file = ReadRegularFile(QFile::decodeName(path), kLargestProfileFile)) {
+                if (auto found = profile::findValue(*file, section, key))
+                    value = std::move(*found);
+            }
         }
+    } catch (const std::bad_alloc &) {
+        value = fallback.toByteArray();
     }
     const qsizetype length = profile::cutAtCharacter(value, size - 1);
     std::memcpy(buffer, value.constData(), size_t(length));
@@ -46,35 +45,38 @@ qsizetype GetPrivateProfileStringA(const char *section, const char *key, const c
 
 bool WritePrivateProfileStringA(const char *section, const char *key, const char *value, const char *path)
 {
-    if (!section || !key || !value || !path)
+    if (!section || !key || !value)
         return false;
-    const QString fileName = QFile::decodeName(path);
-    QByteArray content;
-    struct stat existing;
-    const bool exists = ::stat(path, &existing) == 0;
-    if (exists) {
-        // What cannot be read cannot be kept: leave such a file alone.
-        if (!S_ISREG(existing.st_mode))
+    return WritePrivateProfileStrings({{section, key, value}}, path);
+}
+
+bool WritePrivateProfileStrings(const QList<ProfileString> &writes, const char *path)
+{
+    if (!path)
+        return false;
+    if (writes.isEmpty())
+        return true;
+    try {
+        const QString fileName = QFile::decodeName(path);
+        QByteArray content;
+        struct stat existing;
+        if (::stat(path, &existing) == 0) {
+            // What cannot be read cannot be kept: leave such a file alone.
+            auto read = ReadRegularFile(fileName, kLargestProfileFile);
+            if (!read)
+                return false;
+            content = std::move(*read);
+        } else if (errno != ENOENT) {
             return false;
-        auto read = readWholeFile(fileName);
-        if (!read)
-            return false;
-        content = std::move(*read);
-    }
-    const QByteArray updated = profile::withValue(content, profile::onOneLine(section), profile::onOneLine(key),
-                                                  profile::onOneLine(value));
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (exists && ::fchmod(out.handle(), existing.st_mode & 07777) != 0) {
-        out.cancelWriting();
+        }
+        for (const ProfileString &write : writes) {
+            content = profile::withValue(content, profile::onOneLine(write.section), profile::onOneLine(write.key),
+                                         profile::onOneLine(write.value));
+        }
+        return ReplaceFileContent(fileName, content, kNewFileMode) == 0;
+    } catch (const std::bad_alloc &) {
         return false;
     }
-    if (out.write(updated) != updated.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
 }
 
 } // namespace platform

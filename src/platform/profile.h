@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 // The profile-string functions: one named string in one section of an INI
 // file. All text is in the system code page (UTF-8 on Linux).
+//
+// Only a regular file is read, without blocking on anything else; a file
+// larger than kLargestProfileFile, or one that cannot be held in memory, is
+// treated as unreadable: it reads as missing and is never written over.
 namespace platform {
+
+inline constexpr qsizetype kLargestProfileFile = 64 * 1024 * 1024;
 
 // Copies the value of key in section of the INI file at path into buffer, at
 // most size - 1 bytes cut at a character boundary, and ends it with a NUL.
@@ -18,11 +26,26 @@ qsizetype GetPrivateProfileStringA(const char *section, const char *key, const c
 
 // Sets key in section of the INI file at path to value: its line is changed in
 // place, or appended to the section, or a new section is appended; a missing
-// file is created. Every other byte of the file stays as it was. A line break
-// in any of the three texts is written as a blank, so no write can add or
-// change another key. The file is replaced atomically and keeps its
-// permissions. Returns false, with the old file whole, when the write cannot
-// be done.
+// file is created, readable and writable by its owner alone. Every other byte
+// of the file stays as it was. A line break in any of the three texts is
+// written as a blank, so no write can add or change another key. The file is
+// put in place as platform::ReplaceFileContent does, so it keeps its owner,
+// mode and links. Returns false, with the old file whole, when the write
+// cannot be done.
 bool WritePrivateProfileStringA(const char *section, const char *key, const char *value, const char *path);
+
+// One key of a batch of writes.
+struct ProfileString
+{
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+};
+
+// Applies the writes in their order, each by the rules of
+// WritePrivateProfileStringA, to one image of the file, and puts that image in
+// place once: the file holds the same bytes as after the writes one by one,
+// and a crash leaves the old file or the new one, never a part of the writes.
+bool WritePrivateProfileStrings(const QList<ProfileString> &writes, const char *path);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/mod_rgn_proc.h"
+
 #include <QString>
 
 // The settings wrappers the rest of the program calls; the forms wrappers of
@@ -11,5 +13,8 @@ QString ReadSetting(const QString &section, const QString &key);
 
 // mod_RGN_Proc::PutIniString with the same arguments.
 void WriteSetting(const QString &section, const QString &key, const QString &value);
+
+// mod_RGN_Proc::PutIniStrings with the same arguments.
+void WriteSettings(const QString &section, const mod_RGN_Proc::IniEntries &entries);
 
 } // namespace mod_RGN_UserFunction

@@ -14,4 +14,9 @@ void WriteSetting(const QString &section, const QString &key, const QString &val
     mod_RGN_Proc::PutIniString(section, key, value);
 }
 
+void WriteSettings(const QString &section, const mod_RGN_Proc::IniEntries &entries)
+{
+    mod_RGN_Proc::PutIniStrings(section, entries);
+}
+
 } // namespace mod_RGN_UserFunction

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 // What the restore and the save of the main window read and change on it.
@@ -19,6 +21,10 @@ public:
     // The whole screen, taskbar included.
     virtual float screenWidthTwips() const = 0;
     virtual float screenHeightTwips() const = 0;
+    // Every screen, in the coordinates of the window's position.
+    virtual QList<QRectF> screensTwips() const = 0;
+    // The height of the title bar along the window's top edge.
+    virtual float titleBarHeightTwips() const = 0;
 
     // The caption of Label1.
     virtual void setDirectoryCaption(const QString &directory) = 0;

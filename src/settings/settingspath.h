@@ -8,11 +8,22 @@ namespace settings {
 // executable's base name and ".ini".
 QString DesignedSettingsFilePath();
 
-// The settings file, worked out afresh on every call. The designed path
-// wherever it can work: when the file is there or its folder can be written.
-// Otherwise (an installed copy in a folder such as /usr/bin) the file lives
-// in $XDG_CONFIG_HOME/quorvel/ (~/.config/quorvel/ when that is unset), so the
-// settings are not lost.
+// The settings file, worked out afresh on every call: the designed path where
+// the program can replace that file (its folder can be written, and the path
+// is a regular file or nothing). Otherwise (an installed copy in a folder
+// such as /usr/bin, a file left there by another user, a folder or a FIFO of
+// that name) the file lives in $XDG_CONFIG_HOME/quorvel/ (~/.config/quorvel/
+// when that is unset or not absolute).
 QString SettingsFilePath();
+
+// The file the settings are read from: SettingsFilePath(), or the designed
+// file as long as the file of that other folder does not exist yet, so its
+// first start carries on from the designed file.
+QString SettingsReadPath();
+
+// SettingsFilePath(), ready to be written: where it lies in the other folder,
+// that folder is made (readable by its owner alone) and a missing file starts
+// as a copy of the designed file's content when that can be read.
+QString SettingsWritePath();
 
 } // namespace settings

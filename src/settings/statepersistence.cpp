@@ -5,13 +5,16 @@
 #include "settings/mod_rgn_userfunction.h"
 #include "settings/persistentwindow.h"
 #include "settings/positiontext.h"
+#include "settings/windowplacement.h"
+
+#include <new>
 
 namespace settings {
 
 namespace {
 
 using mod_RGN_UserFunction::ReadSetting;
-using mod_RGN_UserFunction::WriteSetting;
+using mod_RGN_UserFunction::WriteSettings;
 
 const QString kSection = QStringLiteral("Data");
 
@@ -20,13 +23,15 @@ QString historyKey(int index)
     return QStringLiteral("COMBO") + QString::number(index);
 }
 
-// The restore goes on after a step that fails.
+// The restore goes on after a step that fails, or that finds too little
+// memory for what it read.
 template<typename Step>
 void skippingFailure(Step step)
 {
     try {
         step();
     } catch (const platform::Error &) {
+    } catch (const std::bad_alloc &) {
     }
 }
 
@@ -41,10 +46,25 @@ void restoreFirstStart(PersistentWindow &window)
     skippingFailure([&] { window.setSavePath(window.applicationFolder()); });
 }
 
+void restorePosition(PersistentWindow &window)
+{
+    float left = window.windowLeftTwips();
+    float top = window.windowTopTwips();
+    skippingFailure([&] { left = ReadPositionNumber(ReadSetting(kSection, QStringLiteral("XPOS"))); });
+    skippingFailure([&] { top = ReadPositionNumber(ReadSetting(kSection, QStringLiteral("YPOS"))); });
+    // A window whose title bar is on no screen could never be dragged back:
+    // it is centred, as on a first start.
+    if (!TitleBarOnAScreen(left, top, window.windowWidthTwips(), window.titleBarHeightTwips(), window.screensTwips())) {
+        left = CentredEdge(window.screenWidthTwips(), window.windowWidthTwips());
+        top = CentredEdge(window.screenHeightTwips(), window.windowHeightTwips());
+    }
+    skippingFailure([&] { window.setWindowLeftTwips(left); });
+    skippingFailure([&] { window.setWindowTopTwips(top); });
+}
+
 void restoreLaterStart(PersistentWindow &window)
 {
-    skippingFailure([&] { window.setWindowLeftTwips(ReadPositionNumber(ReadSetting(kSection, QStringLiteral("XPOS")))); });
-    skippingFailure([&] { window.setWindowTopTwips(ReadPositionNumber(ReadSetting(kSection, QStringLiteral("YPOS")))); });
+    restorePosition(window);
     skippingFailure([&] { platform::ChangeDrive(ReadSetting(kSection, QStringLiteral("LASTCPATH"))); });
     skippingFailure([&] { platform::ChangeDirectory(ReadSetting(kSection, QStringLiteral("LASTCPATH"))); });
     skippingFailure([&] { window.setSavePath(ReadSetting(kSection, QStringLiteral("SAVEPATH"))); });
@@ -71,17 +91,23 @@ void RestoreState(PersistentWindow &window)
 
 void SaveState(PersistentWindow &window)
 {
-    WriteSetting(kSection, QStringLiteral("XPOS"), PositionText(window.windowLeftTwips()));
-    WriteSetting(kSection, QStringLiteral("YPOS"), PositionText(window.windowTopTwips()));
-    // A current directory removed under the program cannot be read back; the
-    // old LASTCPATH then stays, and the rest is still saved.
+    // Every key goes into one image of the file, put in place once.
     try {
-        WriteSetting(kSection, QStringLiteral("LASTCPATH"), platform::CurrentDirectory());
-    } catch (const platform::Error &) {
+        mod_RGN_Proc::IniEntries entries;
+        entries.append({QStringLiteral("XPOS"), PositionText(window.windowLeftTwips())});
+        entries.append({QStringLiteral("YPOS"), PositionText(window.windowTopTwips())});
+        // A current directory removed under the program cannot be read back;
+        // the old LASTCPATH then stays, and the rest is still saved.
+        try {
+            entries.append({QStringLiteral("LASTCPATH"), platform::CurrentDirectory()});
+        } catch (const platform::Error &) {
+        }
+        entries.append({QStringLiteral("SAVEPATH"), window.savePath()});
+        for (int i = 0; i < window.historyCount(); ++i)
+            entries.append({historyKey(i), window.historyItem(i)});
+        WriteSettings(kSection, entries);
+    } catch (const std::bad_alloc &) {
     }
-    WriteSetting(kSection, QStringLiteral("SAVEPATH"), window.savePath());
-    for (int i = 0; i < window.historyCount(); ++i)
-        WriteSetting(kSection, historyKey(i), window.historyItem(i));
 }
 
 } // namespace settings

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStyle>
 
 namespace {
 
@@ -79,6 +80,9 @@ void Form1::createControls()
     // The history is ours alone: no completion into an entry, no lines added by Qt.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    // One character more than a line may have: a line cut to fit the box is
+    // then still seen as too long, and refused instead of run cut.
+    Combo1->lineEdit()->setMaxLength(console::kCommandLineLimit + 1);
     Combo1->installEventFilter(this);
 
     Text2 = new OutputPane(this);
@@ -140,16 +144,23 @@ QString Form1::ClosingAfterCommandMessage()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // While a dialog of the program is open the close goes to it: it comes
-    // to the front instead, and the window stays.
+    // While a dialog of the program is open, a close goes to it: it comes to
+    // the front instead, and the window stays. The end of a session goes on.
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != this) {
+    if (!m_sessionEnding && modal && modal != this) {
         event->ignore();
         modal->raise();
         modal->activateWindow();
         return;
     }
     platform::Form::closeEvent(event);
+}
+
+void Form1::EndSession()
+{
+    m_sessionEnding = true;
+    m_commandWait.cancel();
+    close();
 }
 
 QKeySequence Form1::BrowseKey()
@@ -210,6 +221,19 @@ float Form1::screenWidthTwips() const
 float Form1::screenHeightTwips() const
 {
     return platform::ScreenHeightTwips();
+}
+
+QList<QRectF> Form1::screensTwips() const
+{
+    return platform::ScreensTwips();
+}
+
+float Form1::titleBarHeightTwips() const
+{
+    // Until the window manager has framed the window its frame is not known;
+    // the style's title bar stands in for it.
+    const int frameTop = geometry().y() - frameGeometry().y();
+    return platform::PixelsToTwipsYf(frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 QString Form1::applicationFolder() const
@@ -406,9 +430,13 @@ QString Form1::historyItem(int index) const
 
 void Form1::insertHistoryItem(int index, const QString &text)
 {
-    // Changing the list must not change the text being typed.
+    // Changing the list must not change the text being typed, nor make an
+    // entry current where none was (the first entry added would be).
     const QString typed = Combo1->currentText();
+    const bool noneCurrent = Combo1->currentIndex() < 0;
     Combo1->insertItem(index, text);
+    if (noneCurrent && Combo1->currentIndex() >= 0)
+        Combo1->setCurrentIndex(-1);
     if (Combo1->currentText() != typed)
         Combo1->setEditText(typed);
 }

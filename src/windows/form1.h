@@ -42,6 +42,11 @@ public:
     // The client area's height, in twips.
     float ScaleHeight() const;
 
+    // The end of the session (a signal): closes the window as its close box
+    // does, dialogs open or not, ending a running command first, since the
+    // window carries out a close only once its command is over.
+    void EndSession();
+
     // What Label1 shows while a close waits for the running command.
     static QString ClosingAfterCommandMessage();
 
@@ -74,6 +79,8 @@ public:
     float windowHeightTwips() const override { return Height(); }
     float screenWidthTwips() const override;
     float screenHeightTwips() const override;
+    QList<QRectF> screensTwips() const override;
+    float titleBarHeightTwips() const override;
     void appendHistoryItem(const QString &text) override;
     QString savePath() const override { return SavePath; }
     void setSavePath(const QString &path) override { SavePath = path; }
@@ -114,4 +121,5 @@ private:
     BusyInput *m_busyInput = nullptr;
     console::CommandIndex m_commands;
     CompletionPopup *m_completionPopup = nullptr;
+    bool m_sessionEnding = false;
 };

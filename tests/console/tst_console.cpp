@@ -221,6 +221,54 @@ private Q_SLOTS:
         QCOMPARE(screen.history.value(0), line);
     }
 
+    // The command box holds one character more than a line may have, so a
+    // line that did not fit is seen; such a line is refused, never run cut.
+    void lineLength_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("40,000 characters") << 40000 << true;
+        QTest::newRow("the limit") << console::kCommandLineLimit << true;
+        QTest::newRow("one over the limit") << console::kCommandLineLimit + 1 << false;
+        QTest::newRow("far over the limit") << 4 * console::kCommandLineLimit << false;
+    }
+    void lineLength()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, accepted);
+        // The marker file shows whether the line ran.
+        const QString head = QStringLiteral("touch ran; : ");
+        const QString line = head + QString(length - head.size(), QLatin1Char('x'));
+        ScreenFixture screen;
+        screen.history = letters("ab");
+        screen.enter(line);
+        QCOMPARE(screen.command, QString());
+        if (accepted) {
+            QCOMPARE(screen.history.value(0), line);
+            return;
+        }
+        QCOMPARE(screen.history, letters("ab"));
+        QCOMPARE(QString::fromUtf8(screen.output), console::TooLongLineMessage(line));
+        QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QVERIFY(!QFile::exists(QStringLiteral("ran")));
+    }
+
+    void tooLongLineMessage()
+    {
+        const QString line = QStringLiteral("echo ") + QString(200000, QChar(0x3042));
+        QCOMPARE(console::TooLongLineMessage(line),
+                 QStringLiteral("'echo ") + QString(35, QChar(0x3042))
+                     + QStringLiteral("…' コマンドが長すぎるため受け付けません（131072 文字まで）"));
+    }
+
+    void a40000CharacterLineRunsWhole()
+    {
+        const QString line = QStringLiteral(": ") + QString(40000, QLatin1Char('x')) + QStringLiteral("; echo END-MARKER");
+        ScreenFixture screen;
+        screen.enter(line);
+        QCOMPARE(screen.output, QByteArray("END-MARKER\n"));
+    }
+
     void commandsRunInTheCurrentDirectory()
     {
         ScreenFixture screen;

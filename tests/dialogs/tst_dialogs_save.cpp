@@ -1,9 +1,11 @@
 #include "formfixture.h"
 #include "modaldriver.h"
+#include "otheruser.h"
 #include "permissionchecks.h"
 #include "testfiles.h"
 
 #include "dialogs/savefiledialog.h"
+#include "dialogs/saveoutput.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
 #include "windows/form1.h"
@@ -18,11 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -314,7 +319,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("folder"); // "" : a folder of the test's own without write permission
         QTest::addColumn<bool>("existing");
-        QTest::newRow("replacing in a read-only folder") << QString() << true;
+        QTest::newRow("replacing a read-only file in a read-only folder") << QString() << true;
         QTest::newRow("new file in a read-only folder") << QString() << false;
         QTest::newRow("new file under /proc") << QStringLiteral("/proc") << false;
     }
@@ -326,7 +331,7 @@ private Q_SLOTS:
             folder = m_fixture->makeFolder(QStringLiteral("readonly"));
         const QString path = folder + QStringLiteral("/quorvel-dialogs-out.txt");
         if (existing)
-            QVERIFY(writeFile(path, "old content\n"));
+            QVERIFY(writeFile(path, "old content\n") && testfiles::setMode(path, 0444));
         if (folder != QLatin1String("/proc"))
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         const QStringList before = folder == QLatin1String("/proc") ? QStringList() : entriesOf(folder);
@@ -336,12 +341,9 @@ private Q_SLOTS:
 
         PermissionChecksEnforced checks;
         QVERIFY(checks.holds());
-        QString reason;
-        {
-            QSaveFile probe(path);
-            QVERIFY2(!probe.open(QIODevice::WriteOnly), "the setup must refuse the write");
-            reason = probe.errorString();
-        }
+        const int probe = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY2(probe < 0, "the setup must refuse the write");
+        const QString reason = qt_error_string(errno);
         bool asked = false;
         QString warning;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -373,6 +375,75 @@ private Q_SLOTS:
         QCOMPARE(form().Combo1->currentText(), QStringLiteral("typed"));
         QCOMPARE(form().Label1->text(), caption);
         QCOMPARE(platform::CurrentDirectory(), m_fixture->workFolder());
+    }
+
+    // Saving over a file keeps that file: run as root over files of a second
+    // user; the owner, the mode and every link stay, with the new text in.
+    void savingKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("another user's file") << QStringLiteral("owner");
+        QTest::newRow("a second hard link") << QStringLiteral("hardlink");
+        QTest::newRow("a symbolic link") << QStringLiteral("symlink");
+    }
+    void savingKeepsTheFile()
+    {
+        QFETCH(QString, setup);
+        const QString path = inAppFolder(QStringLiteral("out.txt"));
+        const QString file = setup == QLatin1String("symlink") ? inAppFolder(QStringLiteral("target.txt")) : path;
+        QVERIFY(writeFile(file, "old content\n") && testfiles::setMode(file, 0640));
+        if (setup == QLatin1String("owner"))
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherGroup), 0);
+        if (setup == QLatin1String("hardlink"))
+            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(inAppFolder(QStringLiteral("link.txt"))).constData()), 0);
+        if (setup == QLatin1String("symlink"))
+            QVERIFY(QFile::link(QStringLiteral("target.txt"), path));
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+
+        QVERIFY(dialogs::WriteOutputFile(&form(), path, "new text\n"));
+
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(readFile(file), QByteArray("new text\n"));
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        if (setup == QLatin1String("hardlink"))
+            QCOMPARE(readFile(inAppFolder(QStringLiteral("link.txt"))), QByteArray("new text\n"));
+        if (setup == QLatin1String("symlink"))
+            QVERIFY(QFileInfo(path).isSymLink());
+    }
+
+    // A file the user may write, in a folder the user may not: the save
+    // writes into it, as a shell's redirection would.
+    void savingOverAWritableFileInAReadOnlyFolder()
+    {
+        const QString folder = m_fixture->makeFolder(QStringLiteral("readonly"));
+        const QString path = folder + QStringLiteral("/out.txt");
+        QVERIFY(writeFile(path, "old content\n"));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        form().Text2->setText(QStringLiteral("new text"));
+        PermissionChecksEnforced checks;
+        QVERIFY(checks.holds());
+        bool asked = false;
+        bool warned = false;
+        WhenModalOpens([&](QWidget *modal) {
+            answerReplaceQuestion(QMessageBox::Yes, &asked);
+            WhenModalOpens(
+                [&](QWidget *warningBox) {
+                    warned = true;
+                    warningBox->close();
+                },
+                [](QWidget *modal) { return modal && modal->objectName() == QLatin1String("saveFailedMessage"); });
+            EnterInFileDialog(modal, path);
+        });
+        chooseSave();
+        QVERIFY(asked);
+        QVERIFY(!warned);
+        QCOMPARE(readFile(path), QByteArray("new text"));
+        QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("out.txt")});
     }
 };
 

@@ -1,14 +1,16 @@
 #include "platform/profile.h"
 
 #include "otheruser.h"
+#include "sharedfolder.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +42,15 @@ bool writeValue(const QString &path, const QByteArray &section, const QByteArray
                                                 QFile::encodeName(path).constData());
 }
 
+// What a path is, without following a link: its type and size.
+QString kindOf(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1 %2").arg(status.st_mode, 0, 8).arg(qlonglong(status.st_size));
+}
+
 } // namespace
 
 class TestProfile : public QObject
@@ -47,17 +58,17 @@ class TestProfile : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    std::optional<SharedFolder> m_dir;
     QString m_path;
 
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        QDir(m_dir.path()).removeRecursively();
-        QVERIFY(QDir().mkpath(m_dir.path()));
-        m_path = m_dir.filePath(QStringLiteral("quorvel.ini"));
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(QStringLiteral("quorvel.ini"));
     }
+    void cleanup() { m_dir.reset(); }
 
     void read_data()
     {
@@ -196,7 +207,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(m_path, before));
         QVERIFY(writeValue(m_path, "Data", key, value));
         QCOMPARE(readFile(m_path), after);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("quorvel.ini")});
     }
 
@@ -251,13 +262,13 @@ private Q_SLOTS:
         QVERIFY(!writeValue(m_path, "Data", "XPOS", "1"));
         QVERIFY(QFileInfo(m_path).isDir());
         QCOMPARE(QDir(m_path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("inside")});
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("quorvel.ini")});
     }
 
     void missingFolder()
     {
-        const QString path = m_dir.filePath(QStringLiteral("missing/quorvel.ini"));
+        const QString path = m_dir->filePath(QStringLiteral("missing/quorvel.ini"));
         QCOMPARE(readValue(path, "Data", "XPOS"), kMissing);
         QVERIFY(!writeValue(path, "Data", "XPOS", "1"));
         QVERIFY(!QFileInfo::exists(path));
@@ -282,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), mode_t(mode)), 0);
         // The folder stays writable for the other user, so only the file's own
         // mode can stop the write.
-        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
 
         const QString path = m_path;
         const int result = runAsOtherUser([&] {
@@ -294,12 +305,11 @@ private Q_SLOTS:
                 return 3;
             return 0;
         });
-        if (result == kCannotRunAsOtherUser)
-            QSKIP("cannot run a check as another user here");
+        QVERIFY2(result != kCannotRunAsOtherUser, "the check could not run as the other user");
         QCOMPARE(result, 0);
         QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), 0600), 0);
         QCOMPARE(readFile(m_path), content);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("quorvel.ini")});
     }
 
@@ -320,6 +330,91 @@ private Q_SLOTS:
         QCOMPARE(readValue(m_path, "Data", "XPOS"), QByteArray(510, 'x'));
         QVERIFY(writeValue(m_path, "Data", "YPOS", "2"));
         QVERIFY(readFile(m_path) == "[Data]\nXPOS=" + huge + "\nYPOS=2\n");
+    }
+
+    // A batch of writes gives the bytes the same writes give one by one.
+    void batchEqualsOneByOne_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QList<QByteArray>>("writes"); // section, key, value, section, key, value, ...
+        const QList<QByteArray> state{"Data", "XPOS", "1", "Data", "YPOS", "2", "Data", "LASTCPATH", "/tmp",
+                                      "Data", "COMBO0", "ls", "Data", "COMBO1", "pwd"};
+        QTest::newRow("new file") << false << QByteArray() << state;
+        QTest::newRow("replacing every key") << true << QByteArray("[Data]\nXPOS=9\nYPOS=9\nCOMBO0=old\n") << state;
+        QTest::newRow("other sections and comments kept") << true << QByteArray("; mine\n[Other]\nA=b\n[data]\r\nxpos = 3\r\n") << state;
+        QTest::newRow("the same key twice: the last wins") << true << QByteArray("[Data]\n") << QList<QByteArray>{"Data", "K", "1", "Data", "K", "2"};
+        QTest::newRow("several sections") << true << QByteArray("[A]\n") << QList<QByteArray>{"B", "K", "1", "A", "K", "2", "b", "L", "3"};
+        QTest::newRow("line breaks in values") << true << QByteArray() << QList<QByteArray>{"Data", "K", "a\nXPOS=1", "Data", "XPOS", "2"};
+    }
+    void batchEqualsOneByOne()
+    {
+        QFETCH(bool, fileExists);
+        QFETCH(QByteArray, before);
+        QFETCH(QList<QByteArray>, writes);
+        const QString oneByOne = m_dir->filePath(QStringLiteral("one-by-one.ini"));
+        if (fileExists) {
+            QVERIFY(writeFile(m_path, before));
+            QVERIFY(writeFile(oneByOne, before));
+        }
+        QList<platform::ProfileString> batch;
+        for (qsizetype i = 0; i + 2 < writes.size(); i += 3) {
+            batch.append({writes[i], writes[i + 1], writes[i + 2]});
+            QVERIFY(writeValue(oneByOne, writes[i], writes[i + 1], writes[i + 2]));
+        }
+        QVERIFY(platform::WritePrivateProfileStrings(batch, QFile::encodeName(m_path).constData()));
+        QCOMPARE(readFile(m_path), readFile(oneByOne));
+    }
+
+    void newFileIsPrivate()
+    {
+        const mode_t saved = ::umask(022);
+        const bool written = writeValue(m_path, "Data", "COMBO0", "secret");
+        ::umask(saved);
+        QVERIFY(written);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+    }
+
+    // Anything but a regular file reads as missing at once, without waiting
+    // for a writer or filling memory, and is never written; so is a regular
+    // file too large to be a settings file.
+    void oddFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to a FIFO") << QStringLiteral("fifo link");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero");
+        QTest::newRow("link to /dev/urandom") << QStringLiteral("/dev/urandom");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("sparse file just over 64 MB") << QStringLiteral("large");
+        QTest::newRow("sparse file of 1.2 GB") << QStringLiteral("huge");
+    }
+    void oddFile()
+    {
+        QFETCH(QString, kind);
+        const QByteArray path = QFile::encodeName(m_path);
+        const QByteArray fifo = QFile::encodeName(m_dir->filePath(QStringLiteral("fifo")));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        if (kind == QLatin1String("fifo link")) {
+            QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+            QVERIFY(QFile::link(QFile::decodeName(fifo), m_path));
+        }
+        if (kind.startsWith(QLatin1String("/dev/")))
+            QVERIFY(QFile::link(kind, m_path));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(m_path));
+        if (kind == QLatin1String("large") || kind == QLatin1String("huge")) {
+            QVERIFY(writeFile(m_path, "[Data]\nXPOS=1\n"));
+            const off_t size = kind == QLatin1String("large") ? platform::kLargestProfileFile + 1 : off_t(1200) * 1024 * 1024;
+            QCOMPARE(::truncate(path.constData(), size), 0);
+        }
+        const QString before = kindOf(m_path);
+        QCOMPARE(readValue(m_path, "Data", "XPOS"), kMissing);
+        QVERIFY(!writeValue(m_path, "Data", "XPOS", "2"));
+        QCOMPARE(kindOf(m_path), before);
     }
 
     void nullArgumentsChangeNothing()

@@ -109,11 +109,10 @@ private Q_SLOTS:
         const qint64 grown = census::residentBytes() - residentAfterWarmUp;
         qInfo("%d lines; resident memory grew by %lld KiB after %d lines of warm-up", lines,
               static_cast<long long>(grown / 1024), warmUp);
-#if defined(__SANITIZE_ADDRESS__)
-        // AddressSanitizer keeps freed memory in quarantine by design; leaks are
-        // its own leak checker's to find there.
-        QSKIP("resident memory is not measured under AddressSanitizer");
-#else
+        // AddressSanitizer keeps freed memory in quarantine by design, so the
+        // growth printed above is not judged there; leaks are its own leak
+        // checker's to find.
+#if !defined(__SANITIZE_ADDRESS__)
         QVERIFY2(grown < 5 * 1024 * 1024, qPrintable(QString::number(grown)));
 #endif
     }

@@ -1,32 +1,45 @@
 #include "childprocess.h"
 
+#include "otheruser.h"
+
 #include <QProcess>
 
-#include <grp.h>
-#include <unistd.h>
+namespace {
+
+QString &childCopy()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
 
 QString settingsChildPath()
 {
     return QStringLiteral(QUORVEL_SETTINGS_CHILD);
 }
 
+void setSettingsChildCopy(const QString &path)
+{
+    childCopy() = path;
+}
+
 ChildRun runSettingsChild(const QStringList &arguments, const QString &folder, bool asOtherUser,
                           const QProcessEnvironment &environment)
 {
     QProcess child;
-    child.setProgram(settingsChildPath());
+    child.setProgram(asOtherUser ? childCopy() : settingsChildPath());
     child.setArguments(arguments);
     child.setWorkingDirectory(folder);
     child.setProcessEnvironment(environment);
     if (asOtherUser) {
         child.setChildProcessModifier([] {
-            constexpr uid_t nobody = 65534;
-            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            if (!becomeOtherUser())
                 ::_exit(kCannotRunChild);
         });
     }
     child.start();
-    if (!child.waitForStarted() || !child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+    if (!child.waitForStarted() || !child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
         return {kCannotRunChild, {}};
     return {child.exitCode(), child.readAllStandardOutput()};
 }

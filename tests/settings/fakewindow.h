@@ -14,6 +14,8 @@ struct FakeWindow : PersistentWindow
     float height = 3735.0f;
     float screenWidth = 28800.0f;
     float screenHeight = 16200.0f;
+    QList<QRectF> screens; // empty: the one screen of screenWidth by screenHeight
+    float titleBarHeight = 450.0f;
     QStringList captions;
     QStringList history;
     QString heldPath = QStringLiteral("<unset>");
@@ -33,6 +35,11 @@ struct FakeWindow : PersistentWindow
     float windowHeightTwips() const override { return height; }
     float screenWidthTwips() const override { return screenWidth; }
     float screenHeightTwips() const override { return screenHeight; }
+    QList<QRectF> screensTwips() const override
+    {
+        return screens.isEmpty() ? QList<QRectF>{QRectF(0, 0, screenWidth, screenHeight)} : screens;
+    }
+    float titleBarHeightTwips() const override { return titleBarHeight; }
     void setDirectoryCaption(const QString &directory) override { captions += directory; }
     int historyCount() const override { return int(history.size()); }
     QString historyItem(int index) const override { return history.at(index); }

@@ -5,9 +5,13 @@
 //   settings_child save-loop EXECUTABLE FIRST   saves generation FIRST, FIRST+1, ...
 //                                               for ever, printing each number first
 //   settings_child save EXECUTABLE GENERATION   waits for a line on stdin, saves once
-//   settings_child restore-save EXECUTABLE      restores, prints what it got, saves
-//                                               the position 111, 222
-//   settings_child path EXECUTABLE              prints the settings file path
+//   settings_child restore-save EXECUTABLE [ROOM]
+//                                               restores, prints what it got, saves
+//                                               the position 111, 222; with ROOM, first
+//                                               limits its address space to ROOM MiB
+//                                               more than it holds
+//   settings_child path EXECUTABLE              prints the settings file path and the
+//                                               path the settings are read from
 //
 // EXECUTABLE is the executable path the program pretends to have.
 
@@ -18,13 +22,22 @@
 #include "settings/statepersistence.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+
+// Under a memory limit a failed allocation must reach the program as it
+// would without the sanitizer, instead of the sanitizer's report of it.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
@@ -55,6 +68,17 @@ int saveOnce(long long generation)
     return 0;
 }
 
+bool limitAddressSpace(long long roomMiB)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return false;
+    const long long inUse = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    const rlim_t limit = rlim_t(inUse + roomMiB * 1024 * 1024);
+    const struct rlimit memory = {limit, limit};
+    return ::setrlimit(RLIMIT_AS, &memory) == 0;
+}
+
 int restoreThenSave()
 {
     FakeWindow window;
@@ -82,10 +106,14 @@ int main(int argc, char *argv[])
         return saveLoop(std::stoll(argv[3]));
     if (mode == "save" && argc == 4)
         return saveOnce(std::stoll(argv[3]));
-    if (mode == "restore-save")
+    if (mode == "restore-save") {
+        if (argc == 4 && !limitAddressSpace(std::stoll(argv[3])))
+            return 3;
         return restoreThenSave();
+    }
     if (mode == "path") {
         printNow(settings::SettingsFilePath().toUtf8());
+        printNow(settings::SettingsReadPath().toUtf8());
         return 0;
     }
     return 2;

@@ -1,6 +1,8 @@
 #include "childprocess.h"
 #include "fakewindow.h"
 #include "generation.h"
+#include "otheruser.h"
+#include "sharedfolder.h"
 #include "platform/drives.h"
 #include "settings/applicationpath.h"
 #include "settings/mod_rgn_proc.h"
@@ -16,7 +18,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
@@ -30,9 +31,40 @@ using mod_RGN_UserFunction::WriteSetting;
 
 namespace {
 
+using testfiles::entriesOf;
 using testfiles::readFile;
 using testfiles::setMode;
 using testfiles::writeFile;
+
+std::optional<struct stat> statusOf(const QString &path, bool followLinks = true)
+{
+    struct stat status;
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        return std::nullopt;
+    return status;
+}
+
+// What a path is, without following a link: its type, mode and size.
+QString kindOf(const QString &path)
+{
+    const auto status = statusOf(path, false);
+    return status ? QStringLiteral("%1 %2").arg(status->st_mode, 0, 8).arg(qlonglong(status->st_size))
+                  : QStringLiteral("missing");
+}
+
+// The one generation whose whole state file holds, LASTCPATH aside; -1 when
+// the file holds a mixture or something else.
+long long wholeGeneration(const QMap<QByteArray, QByteArray> &file, long long from, long long to)
+{
+    for (long long g = from; g <= to; ++g) {
+        QMap<QByteArray, QByteArray> values = file;
+        values.remove("LASTCPATH");
+        if (values == generationValues(g))
+            return g;
+    }
+    return -1;
+}
 
 QSet<QByteArray> ownKeys()
 {
@@ -78,7 +110,8 @@ class TestSettings : public QObject
 
 private:
     QString m_startDirectory;
-    std::optional<QTemporaryDir> m_dir;
+    std::optional<SharedFolder> m_childFolder; // the copy of settings_child the other user runs
+    std::optional<SharedFolder> m_dir;
     QString m_executable; // the program as the tests pretend it is installed
     QString m_ini;
 
@@ -96,7 +129,15 @@ private:
     float centredTop(const FakeWindow &w) const { return settings::CentredEdge(w.screenHeight, w.height); }
 
 private Q_SLOTS:
-    void initTestCase() { m_startDirectory = QDir::currentPath(); }
+    void initTestCase()
+    {
+        m_startDirectory = QDir::currentPath();
+        m_childFolder.emplace();
+        QVERIFY(m_childFolder->isValid());
+        const QString copy = m_childFolder->copyOfExecutable(settingsChildPath());
+        QVERIFY2(!copy.isEmpty(), "settings_child could not be copied where the other user can run it");
+        setSettingsChildCopy(copy);
+    }
 
     void init()
     {
@@ -105,13 +146,31 @@ private Q_SLOTS:
         m_executable = m_dir->filePath(QStringLiteral("quorvel"));
         m_ini = m_dir->filePath(QStringLiteral("quorvel.ini"));
         settings::SetApplicationFilePathForTesting(m_executable);
+        // Whatever goes to the user's configuration stays in the test folder.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("xdg"))));
     }
 
     void cleanup()
     {
         QVERIFY(QDir::setCurrent(m_startDirectory));
         settings::SetApplicationFilePathForTesting(QString());
+        qunsetenv("XDG_CONFIG_HOME");
         m_dir.reset();
+    }
+
+    // The environment of a child run as the other user: a home and a
+    // configuration folder of the test's own.
+    QProcessEnvironment childEnvironment(const QString &xdgConfigHome = QStringLiteral("xdg")) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_dir->filePath(QStringLiteral("home")));
+        if (xdgConfigHome.isEmpty())
+            environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        else if (QDir::isAbsolutePath(xdgConfigHome) || xdgConfigHome.startsWith(QLatin1String("relative")))
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), xdgConfigHome);
+        else
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(xdgConfigHome));
+        return environment;
     }
 
     // Settings path
@@ -164,68 +223,97 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_dir->filePath(QStringLiteral("other/quorvel.ini"))), QByteArray("[Data]\nK=second\n"));
     }
 
-    // An installed copy in a folder its user cannot write: run as another
-    // user than the folder's owner so the folder's mode binds even for root.
-    void readOnlyFolder_data()
+    // Where the settings go, as the other user sees it, so the modes bind even
+    // for root: the designed file where the program can replace it, else the
+    // user's configuration folder; the designed file in place only when
+    // nothing else can be written.
+    void settingsPath_data()
     {
-        QTest::addColumn<bool>("filePresent");
-        QTest::addColumn<QString>("xdgConfigHome"); // relative to the test folder; empty: unset
+        QTest::addColumn<int>("binMode");
+        QTest::addColumn<QString>("file"); // what bin/quorvel.ini is
+        QTest::addColumn<QString>("xdgConfigHome"); // empty: unset
+        QTest::addColumn<int>("homeMode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no file: XDG_CONFIG_HOME") << false << QStringLiteral("xdg") << QStringLiteral("xdg/quorvel/quorvel.ini");
-        QTest::newRow("no file: unset, ~/.config") << false << QString() << QStringLiteral("home/.config/quorvel/quorvel.ini");
-        QTest::newRow("file present: beside the executable") << true << QStringLiteral("xdg") << QStringLiteral("bin/quorvel.ini");
+        QTest::addColumn<QString>("readFrom");
+        const QString designed = QStringLiteral("bin/quorvel.ini");
+        const QString xdg = QStringLiteral("xdg/quorvel/quorvel.ini");
+        const QString home = QStringLiteral("home/.config/quorvel/quorvel.ini");
+        QTest::newRow("writable folder, no file") << 0777 << QStringLiteral("none") << QStringLiteral("xdg") << 0777 << designed << designed;
+        QTest::newRow("writable folder, a file") << 0777 << QStringLiteral("file") << QStringLiteral("xdg") << 0777 << designed << designed;
+        QTest::newRow("writable folder, a link to a file") << 0777 << QStringLiteral("link") << QStringLiteral("xdg") << 0777 << designed << designed;
+        QTest::newRow("read-only folder, no file") << 0555 << QStringLiteral("none") << QStringLiteral("xdg") << 0777 << xdg << designed;
+        QTest::newRow("read-only folder, XDG_CONFIG_HOME unset") << 0555 << QStringLiteral("none") << QString() << 0777 << home << designed;
+        QTest::newRow("read-only folder, XDG_CONFIG_HOME relative") << 0555 << QStringLiteral("none") << QStringLiteral("relative/xdg") << 0777 << home << designed;
+        QTest::newRow("read-only folder, a file there") << 0555 << QStringLiteral("file") << QStringLiteral("xdg") << 0777 << xdg << designed;
+        QTest::newRow("read-only folder, a file there, own file made") << 0555 << QStringLiteral("file") << QStringLiteral("xdg made") << 0777 << xdg << xdg;
+        QTest::newRow("a folder of that name") << 0777 << QStringLiteral("folder") << QStringLiteral("xdg") << 0777 << xdg << designed;
+        QTest::newRow("a FIFO of that name") << 0777 << QStringLiteral("fifo") << QStringLiteral("xdg") << 0777 << xdg << designed;
+        QTest::newRow("a link to /dev/zero") << 0777 << QStringLiteral("devzero") << QStringLiteral("xdg") << 0777 << xdg << designed;
+        QTest::newRow("nowhere else to write: the file in place") << 0555 << QStringLiteral("file open to all") << QString() << 0555 << designed << designed;
+        QTest::newRow("nowhere to write at all") << 0555 << QStringLiteral("file") << QString() << 0555 << home << designed;
     }
 
-    void readOnlyFolder()
+    void settingsPath()
     {
-        QFETCH(bool, filePresent);
+        QFETCH(int, binMode);
+        QFETCH(QString, file);
         QFETCH(QString, xdgConfigHome);
+        QFETCH(int, homeMode);
         QFETCH(QString, expected);
+        QFETCH(QString, readFrom);
         QDir dir(folder());
         QVERIFY(dir.mkdir(QStringLiteral("bin")) && dir.mkdir(QStringLiteral("xdg")) && dir.mkdir(QStringLiteral("home")));
-        if (filePresent)
-            QVERIFY(writeFile(dir.filePath(QStringLiteral("bin/quorvel.ini")), "[Data]\n"));
-        QVERIFY(setMode(folder(), 0755) && setMode(dir.filePath(QStringLiteral("bin")), 0555));
-        QVERIFY(setMode(dir.filePath(QStringLiteral("xdg")), 0777) && setMode(dir.filePath(QStringLiteral("home")), 0777));
+        const QString ini = dir.filePath(QStringLiteral("bin/quorvel.ini"));
+        if (file.startsWith(QLatin1String("file")))
+            QVERIFY(writeFile(ini, "[Data]\n") && setMode(ini, file == QLatin1String("file") ? 0644 : 0666));
+        if (file == QLatin1String("link"))
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("real.ini")), "[Data]\n") && QFile::link(QStringLiteral("../real.ini"), ini));
+        if (file == QLatin1String("folder"))
+            QVERIFY(dir.mkdir(QStringLiteral("bin/quorvel.ini")));
+        if (file == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0666), 0);
+        if (file == QLatin1String("devzero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ini));
+        if (xdgConfigHome == QLatin1String("xdg made")) {
+            xdgConfigHome = QStringLiteral("xdg");
+            QVERIFY(dir.mkpath(QStringLiteral("xdg/quorvel")) && writeFile(dir.filePath(QStringLiteral("xdg/quorvel/quorvel.ini")), "[Data]\n"));
+            QCOMPARE(::chown(QFile::encodeName(dir.filePath(QStringLiteral("xdg/quorvel"))).constData(), kOtherUser, kOtherGroup), 0);
+        }
+        QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), mode_t(binMode)));
+        QVERIFY(setMode(dir.filePath(QStringLiteral("xdg")), 0777) && setMode(dir.filePath(QStringLiteral("home")), mode_t(homeMode)));
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        if (xdgConfigHome.isEmpty())
-            environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        else
-            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(xdgConfigHome));
-        const QStringList executable{dir.filePath(QStringLiteral("bin/quorvel"))};
-        const ChildRun run = runSettingsChild(QStringList{QStringLiteral("path")} + executable, folder(), true, environment);
-        if (run.exitCode == kCannotRunChild)
-            QSKIP("cannot run the settings child as another user here");
+        const QStringList arguments{QStringLiteral("path"), dir.filePath(QStringLiteral("bin/quorvel"))};
+        const ChildRun run = runSettingsChild(arguments, folder(), true, childEnvironment(xdgConfigHome));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(run.output.trimmed()), dir.filePath(expected));
+        QCOMPARE(QString::fromUtf8(run.output), dir.filePath(expected) + QLatin1Char('\n') + dir.filePath(readFrom) + QLatin1Char('\n'));
     }
 
+    // An installed copy that another user ran before: the first start of this
+    // user carries on from that file, and every later one from the user's own.
     void readOnlyFolderKeepsSettings()
     {
         QDir dir(folder());
         QVERIFY(dir.mkdir(QStringLiteral("bin")) && dir.mkdir(QStringLiteral("home")));
-        QVERIFY(setMode(folder(), 0755) && setMode(dir.filePath(QStringLiteral("bin")), 0555));
-        QVERIFY(setMode(dir.filePath(QStringLiteral("home")), 0777));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        const QString designed = dir.filePath(QStringLiteral("bin/quorvel.ini"));
+        const QByteArray left = "; left by an earlier run\n[Data]\nXPOS=100\nYPOS=200\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\n[Other]\nA=b\n";
+        QVERIFY(writeFile(designed, left));
+        QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), 0555) && setMode(dir.filePath(QStringLiteral("home")), 0777));
         const QStringList arguments{QStringLiteral("restore-save"), dir.filePath(QStringLiteral("bin/quorvel"))};
 
-        const ChildRun first = runSettingsChild(arguments, folder(), true, environment);
-        if (first.exitCode == kCannotRunChild)
-            QSKIP("cannot run the settings child as another user here");
+        const ChildRun first = runSettingsChild(arguments, folder(), true, childEnvironment(QString()));
         QCOMPARE(first.exitCode, 0);
-        // A first start still holds the application folder.
-        QVERIFY2(first.output.contains("savepath=" + QFile::encodeName(dir.filePath(QStringLiteral("bin"))) + '\n'), first.output);
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("bin/quorvel.ini"))));
+        QCOMPARE(first.output, QByteArray("left=100\ntop=200\nsavepath=/held\nhistory=ls|pwd\n"));
+        const QString own = dir.filePath(QStringLiteral("home/.config/quorvel/quorvel.ini"));
+        QCOMPARE(readFile(own), "; left by an earlier run\n[Data]\nXPOS=111\nYPOS=222\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\nLASTCPATH="
+                                    + QFile::encodeName(folder()) + "\n[Other]\nA=b\n");
+        QCOMPARE(int(statusOf(own)->st_mode & 07777), 0600);
+        QCOMPARE(int(statusOf(QFileInfo(own).path())->st_mode & 07777), 0700);
+        QCOMPARE(readFile(designed), left);
 
-        const ChildRun second = runSettingsChild(arguments, folder(), true, environment);
+        const ChildRun second = runSettingsChild(arguments, folder(), true, childEnvironment(QString()));
         QCOMPARE(second.exitCode, 0);
-        QVERIFY2(second.output.startsWith("left=111\ntop=222\n"), second.output);
-        const QByteArray kept = readFile(dir.filePath(QStringLiteral("home/.config/quorvel/quorvel.ini")));
-        QVERIFY2(kept.startsWith("[Data]\nXPOS=111\nYPOS=222\n"), kept);
+        QVERIFY2(second.output.startsWith("left=111\ntop=222\nsavepath=/held\nhistory=ls|pwd\n"), second.output);
+        QCOMPARE(readFile(designed), left);
     }
 
     // The INI routines
@@ -238,10 +326,7 @@ private Q_SLOTS:
         QTest::newRow("spaces around") << QByteArray("   a b   ") << QStringLiteral("a b");
         QTest::newRow("spaces only") << QByteArray("     ") << QString();
         QTest::newRow("quotes kept") << QByteArray("\"a b\" c") << QStringLiteral("\"a b\" c");
-        QTest::newRow("510 single-byte characters") << QByteArray(510, 'x') << QString(510, QLatin1Char('x'));
-        QTest::newRow("longer than 510") << QByteArray(600, 'x') << QString(510, QLatin1Char('x'));
-        QTest::newRow("Japanese cut at 510 bytes") << QString(300, QChar(0x3042)).toUtf8() << QString(170, QChar(0x3042));
-        QTest::newRow("cut, then trimmed") << QByteArray(509, 'x') + " y" << QString(509, QLatin1Char('x'));
+        QTest::newRow("cut at the first NUL, far in") << QByteArray(2000, 'x') + QByteArray("\0cd", 3) << QString(2000, QLatin1Char('x'));
         QTest::newRow("cut at the first NUL") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
         QTest::newRow("invalid UTF-8") << QByteArray("a\xFF" "b") << QStringLiteral("a\uFFFDb");
     }
@@ -253,6 +338,46 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_ini, "[Data]\nK=" + stored + "\n"));
         QCOMPARE(mod_RGN_Proc::GetIniString(QStringLiteral("Data"), QStringLiteral("K")), expected);
         QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("K")), expected);
+    }
+
+    // Values come back whole, however long: the history of long command
+    // lines survives a restart.
+    void longValue_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("510 bytes") << QByteArray(510, 'x') << QString(510, QLatin1Char('x'));
+        QTest::newRow("511 bytes") << QByteArray(511, 'x') << QString(511, QLatin1Char('x'));
+        QTest::newRow("just under a larger buffer") << QByteArray(2044, 'x') << QString(2044, QLatin1Char('x'));
+        QTest::newRow("Japanese beyond 510 bytes") << QString(300, QChar(0x3042)).toUtf8() << QString(300, QChar(0x3042));
+        const QString emoji = QStringLiteral("😀").repeated(600);
+        QTest::newRow("a 4-byte character at every buffer edge") << emoji.toUtf8() << emoji;
+        QTest::newRow("trailing blank after 509 bytes") << QByteArray(509, 'x') + " y  " << QString(509, QLatin1Char('x')) + QStringLiteral(" y");
+        QTest::newRow("one mebibyte") << QByteArray(1024 * 1024, 'z') << QString(1024 * 1024, QLatin1Char('z'));
+    }
+
+    void longValue()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, expected);
+        QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=" + stored + "\nCOMBO1=after\n"));
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), expected);
+        FakeWindow window = designedWindow();
+        settings::RestoreState(window);
+        QCOMPARE(window.history, QStringList({expected, QStringLiteral("after")}));
+        settings::SaveState(window);
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), expected);
+    }
+
+    void tenLongLinesStayDistinct()
+    {
+        FakeWindow window = designedWindow();
+        for (int i = 0; i < 10; ++i)
+            window.history += QStringLiteral("echo %1; ").arg(i) + QString(600, QLatin1Char(char('a' + i)));
+        settings::SaveState(window);
+        FakeWindow restored = designedWindow();
+        settings::RestoreState(restored);
+        QCOMPARE(restored.history, window.history);
     }
 
     void missingFileReadsEmptyAndFirstWriteCreatesIt()
@@ -428,7 +553,6 @@ private Q_SLOTS:
         QTest::newRow("XPOS a word") << QByteArray("[Data]\nXPOS=left\nYPOS=7\n") << false << 0.0f << 7.0f;
         QTest::newRow("YPOS missing") << QByteArray("[Data]\nXPOS=300\n") << false << 300.0f << 0.0f;
         QTest::newRow("fractions") << QByteArray("[Data]\nXPOS=12.5px\nYPOS=-0.25\n") << false << 12.5f << -0.25f;
-        QTest::newRow("far off the screen") << QByteArray("[Data]\nXPOS=-99999\nYPOS=888888\n") << false << -99999.0f << 888888.0f;
         // A number no position can hold fails its step: the edge stays.
         QTest::newRow("XPOS beyond range") << QByteArray("[Data]\nXPOS=1e999\nYPOS=5\n") << false << 1000.0f << 5.0f;
     }
@@ -450,6 +574,53 @@ private Q_SLOTS:
             QCOMPARE(window.top, top);
             QCOMPARE(window.heldPath, QString()); // no SAVEPATH key
         }
+    }
+
+    // A restored position stays where any part of the title bar is on a
+    // screen; otherwise the window is centred on the screen, as on a first
+    // start. Screens in twips: the one of 28800 x 16200 unless given.
+    void restoredPosition_data()
+    {
+        QTest::addColumn<QByteArray>("position"); // XPOS, YPOS
+        QTest::addColumn<QList<QRectF>>("screens");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("top");
+        const QList<QRectF> one;
+        const QList<QRectF> two{QRectF(0, 0, 28800, 16200), QRectF(28800, -3000, 19200, 10800)};
+        QTest::newRow("on the screen") << QByteArray("1500,-45") << one << false << 1500.0f << -45.0f;
+        QTest::newRow("far off the screen") << QByteArray("-99999,888888") << one << true << 0.0f << 0.0f;
+        QTest::newRow("-1e9") << QByteArray("-1e9,-1e9") << one << true << 0.0f << 0.0f;
+        QTest::newRow("1e10") << QByteArray("1e10,1e10") << one << true << 0.0f << 0.0f;
+        QTest::newRow("above the top: the title bar is off") << QByteArray("100,-450") << one << true << 0.0f << 0.0f;
+        QTest::newRow("the title bar's lowest row still on") << QByteArray("100,-449") << one << false << 100.0f << -449.0f;
+        QTest::newRow("left, all but the right edge off") << QByteArray("-5054,100") << one << false << -5054.0f << 100.0f;
+        QTest::newRow("left, wholly off") << QByteArray("-5055,100") << one << true << 0.0f << 0.0f;
+        QTest::newRow("right, at the last column") << QByteArray("28799,100") << one << false << 28799.0f << 100.0f;
+        QTest::newRow("right, past the screen") << QByteArray("28800,100") << one << true << 0.0f << 0.0f;
+        QTest::newRow("below the screen") << QByteArray("100,16200") << one << true << 0.0f << 0.0f;
+        QTest::newRow("on a second screen") << QByteArray("30000,-2000") << two << false << 30000.0f << -2000.0f;
+        QTest::newRow("in the gap above the first screen") << QByteArray("1000,-2000") << two << true << 0.0f << 0.0f;
+        QTest::newRow("no number: 0, 0") << QByteArray("left,top") << one << false << 0.0f << 0.0f;
+    }
+
+    void restoredPosition()
+    {
+        QFETCH(QByteArray, position);
+        QFETCH(QList<QRectF>, screens);
+        QFETCH(bool, centred);
+        QFETCH(float, left);
+        QFETCH(float, top);
+        const QList<QByteArray> xy = position.split(',');
+        QVERIFY(writeFile(m_ini, "[Data]\nXPOS=" + xy[0] + "\nYPOS=" + xy[1] + "\nSAVEPATH=/held\nCOMBO0=ls\n"));
+        FakeWindow window = designedWindow();
+        window.screens = screens;
+        settings::RestoreState(window);
+        QCOMPARE(window.left, centred ? centredLeft(window) : left);
+        QCOMPARE(window.top, centred ? centredTop(window) : top);
+        // Only the position is as on a first start.
+        QCOMPARE(window.heldPath, QStringLiteral("/held"));
+        QCOMPARE(window.history, QStringList{QStringLiteral("ls")});
     }
 
     void laterStartRestoresEverything()
@@ -610,7 +781,7 @@ private Q_SLOTS:
         QTest::newRow("NULs") << QByteArray("[Other]\nX=\0\0\n[Data]\nXPOS=1\0 23\nCOMBO0=a\0b\n", 40) << false << 1.0f << QStringList{QStringLiteral("a")};
         QTest::newRow("CR-only line ends") << QByteArray("[Data]\rXPOS=120\rYPOS=240\rCOMBO0=ls\r") << false << 120.0f << QStringList{QStringLiteral("ls")};
         QTest::newRow("50 MB without line breaks") << QByteArray(50 * 1024 * 1024, 'x') << true << 0.0f << QStringList();
-        QTest::newRow("50 MB value") << "[Data]\nXPOS=7\nCOMBO0=" + QByteArray(50 * 1024 * 1024, 'y') << false << 7.0f << QStringList{QString(510, QLatin1Char('y'))};
+        QTest::newRow("50 MB value") << "[Data]\nXPOS=7\nCOMBO0=" + QByteArray(50 * 1024 * 1024, 'y') << false << 7.0f << QStringList{QString(50 * 1024 * 1024, QLatin1Char('y'))};
     }
 
     void damagedFile()
@@ -648,7 +819,141 @@ private Q_SLOTS:
         QCOMPARE(firstStartSummary(window), QStringLiteral("%1 %2 %3").arg(centredLeft(window)).arg(centredTop(window)).arg(folder()));
         settings::SaveState(window);
         QVERIFY(QFileInfo(m_ini).isDir());
-        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("quorvel.ini")});
+        QCOMPARE(QDir(m_ini).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        // The settings went to the user's own folder instead.
+        QVERIFY(readFile(m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"))).startsWith("[Data]\nXPOS="));
+    }
+
+    // Files that are not settings files: the start does not wait or fail, it
+    // is a first start, and the file is left exactly as it was. A settings
+    // file too large to be one, or to be held in the memory left, is never
+    // written over; anything but a regular file sends the settings to the
+    // user's own folder. Run in a child with the memory it may use limited.
+    void oddFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("memoryRoom"); // MiB the child may add to what it holds
+        QTest::addColumn<bool>("savedElsewhere");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << 1024 << true;
+        QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero") << 1024 << true;
+        QTest::newRow("folder") << QStringLiteral("folder") << 1024 << true;
+        QTest::newRow("1.2 GB file, 1 GiB of memory left") << QStringLiteral("huge") << 1024 << false;
+        QTest::newRow("48 MB file, 16 MiB of memory left") << QStringLiteral("large") << 16 << false;
+    }
+
+    void oddFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, memoryRoom);
+        QFETCH(bool, savedElsewhere);
+        const QByteArray ini = QFile::encodeName(m_ini);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(ini.constData(), 0644), 0);
+        if (kind.startsWith(QLatin1String("/dev/")))
+            QVERIFY(QFile::link(kind, m_ini));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(folder()).mkdir(QStringLiteral("quorvel.ini")));
+        if (kind == QLatin1String("huge")) {
+            QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=old\n"));
+            QCOMPARE(::truncate(ini.constData(), off_t(1200) * 1024 * 1024), 0);
+        }
+        if (kind == QLatin1String("large"))
+            QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=old\n; " + QByteArray(48 * 1024 * 1024, 'x') + '\n'));
+        const QString before = kindOf(m_ini);
+
+        const QStringList arguments{QStringLiteral("restore-save"), m_executable, QString::number(memoryRoom)};
+        const ChildRun run = runSettingsChild(arguments, folder(), false, childEnvironment());
+        QCOMPARE(run.exitCode, 0);
+        FakeWindow expected = designedWindow();
+        QCOMPARE(run.output, QStringLiteral("left=%1\ntop=%2\nsavepath=%3\nhistory=\n")
+                                 .arg(centredLeft(expected)).arg(centredTop(expected)).arg(folder()).toUtf8());
+        QCOMPARE(kindOf(m_ini), before);
+        const QString own = m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"));
+        if (savedElsewhere)
+            QVERIFY(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"));
+        else
+            QVERIFY(!QFileInfo::exists(own));
+    }
+
+    // The file stays the one it was, whoever owns it and however it is
+    // linked: run as root over a file of a second user, and as that user
+    // where it may write its file but not the folder.
+    void keepsTheFile_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::newRow("another user's file") << QStringLiteral("owner") << false;
+        QTest::newRow("a second hard link") << QStringLiteral("hardlink") << false;
+        QTest::newRow("a symbolic link") << QStringLiteral("symlink") << false;
+        QTest::newRow("own file in its own folder that it cannot write") << QStringLiteral("folder") << true;
+    }
+
+    void keepsTheFile()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, asOtherUser);
+        const QByteArray content = "[Data]\nXPOS=100\nYPOS=200\nCOMBO0=ls\n";
+        QString file = m_ini;
+        QString executable = m_executable;
+        if (setup == QLatin1String("symlink")) {
+            QVERIFY(QDir(folder()).mkdir(QStringLiteral("real")));
+            file = m_dir->filePath(QStringLiteral("real/settings.ini"));
+            QVERIFY(QFile::link(QStringLiteral("real/settings.ini"), m_ini));
+        }
+        if (setup == QLatin1String("folder")) {
+            // An installed copy; the user's own file in an own folder made
+            // read-only.
+            QVERIFY(QDir(folder()).mkpath(QStringLiteral("bin")) && QDir(folder()).mkpath(QStringLiteral("xdg/quorvel")));
+            executable = m_dir->filePath(QStringLiteral("bin/quorvel"));
+            file = m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"));
+        }
+        QVERIFY(writeFile(file, content));
+        QVERIFY(setMode(file, 0640));
+        if (setup == QLatin1String("owner") || setup == QLatin1String("folder"))
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherGroup), 0);
+        if (setup == QLatin1String("hardlink"))
+            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(m_dir->filePath(QStringLiteral("second.ini"))).constData()), 0);
+        if (setup == QLatin1String("folder")) {
+            QVERIFY(setMode(m_dir->filePath(QStringLiteral("bin")), 0555));
+            QVERIFY(setMode(m_dir->filePath(QStringLiteral("xdg/quorvel")), 0755));
+        }
+        const auto before = statusOf(file);
+        QVERIFY(before);
+
+        if (asOtherUser) {
+            const ChildRun run = runSettingsChild({QStringLiteral("restore-save"), executable}, folder(), true, childEnvironment());
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.output.startsWith("left=100\ntop=200\n"), run.output);
+        } else {
+            FakeWindow window = designedWindow();
+            settings::RestoreState(window);
+            QCOMPARE(window.history, QStringList{QStringLiteral("ls")});
+            window.left = 111.0f;
+            settings::SaveState(window);
+        }
+
+        const auto after = statusOf(file);
+        QVERIFY(after);
+        QVERIFY2(readFile(file).startsWith("[Data]\nXPOS=111\n"), readFile(file).constData());
+        QCOMPARE(after->st_ino, before->st_ino);
+        QCOMPARE(after->st_uid, before->st_uid);
+        QCOMPARE(after->st_gid, before->st_gid);
+        QCOMPARE(after->st_mode, before->st_mode);
+        QCOMPARE(after->st_nlink, before->st_nlink);
+        if (setup == QLatin1String("hardlink"))
+            QCOMPARE(readFile(m_dir->filePath(QStringLiteral("second.ini"))), readFile(file));
+        if (setup == QLatin1String("symlink"))
+            QVERIFY(S_ISLNK(statusOf(m_ini, false)->st_mode));
+    }
+
+    void newFileIsPrivate()
+    {
+        const mode_t saved = ::umask(022);
+        FakeWindow window = designedWindow();
+        window.history = QStringList{QStringLiteral("export TOKEN=secret")};
+        settings::SaveState(window);
+        ::umask(saved);
+        QCOMPARE(int(statusOf(m_ini)->st_mode & 07777), 0600);
     }
 
     // Run as another user than the file's owner, so the file's mode binds even
@@ -670,8 +975,6 @@ private Q_SLOTS:
         QVERIFY(setMode(m_ini, mode_t(mode)));
         QVERIFY(setMode(folder(), 0777)); // only the file's own mode can stop the save
         const ChildRun run = runSettingsChild({QStringLiteral("restore-save"), m_executable}, folder(), true);
-        if (run.exitCode == kCannotRunChild)
-            QSKIP("cannot run the settings child as another user here");
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.output.endsWith(restored.replace("<folder>", QFile::encodeName(folder()))), run.output);
         QVERIFY(setMode(m_ini, 0600));
@@ -680,8 +983,9 @@ private Q_SLOTS:
     }
 
     // Crash safety: a child that saves in a loop is killed at random moments;
-    // after every kill the file parses and each key holds its old or a new
-    // value. QUORVEL_SETTINGS_KILLS sets the number of kills (at least 200).
+    // after every kill the file holds one whole save, the last one that ended
+    // or an earlier one, never a mixture of two. QUORVEL_SETTINGS_KILLS sets
+    // the number of kills (at least 200).
     void killedWhileSaving()
     {
         const int kills = qMax(200, qEnvironmentVariableIntValue("QUORVEL_SETTINGS_KILLS"));
@@ -693,10 +997,9 @@ private Q_SLOTS:
         FakeWindow start;
         setGeneration(start, 0);
         settings::SaveState(start);
-        auto current = parseStrictly(readFile(m_ini));
-        QVERIFY(current);
+        long long current = 0;
         long long next = 1;
-        int mixed = 0;
+        int duringASave = 0;
 
         for (int kill = 0; kill < kills; ++kill) {
             QProcess child;
@@ -712,30 +1015,17 @@ private Q_SLOTS:
             const QByteArray file = readFile(m_ini);
             const auto parsed = parseStrictly(file);
             QVERIFY2(parsed, qPrintable(QStringLiteral("kill %1: the file does not parse:\n%2").arg(kill).arg(QString::fromUtf8(file))));
-            QSet<long long> generations;
-            for (auto it = parsed->cbegin(); it != parsed->cend(); ++it) {
-                if (it.key() == "LASTCPATH") {
-                    QCOMPARE(it.value(), directory);
-                    continue;
-                }
-                if (it.value() == current->value(it.key()))
-                    continue;
-                bool isNew = false;
-                for (long long g = next; g <= last && !isNew; ++g) {
-                    isNew = generationValues(g).value(it.key()) == it.value();
-                    if (isNew)
-                        generations.insert(g);
-                }
-                QVERIFY2(isNew, qPrintable(QStringLiteral("kill %1: %2 holds neither its old nor a new value: %3")
-                                               .arg(kill).arg(QString::fromUtf8(it.key()), QString::fromUtf8(it.value()))));
-            }
-            if (generations.size() > 1 || (generations.size() == 1 && parsed->value("XPOS") != parsed->value("COMBO9").split(' ').value(1)))
-                ++mixed;
-            current = parsed;
+            QCOMPARE(parsed->value("LASTCPATH"), directory);
+            const long long held = wholeGeneration(*parsed, current, last);
+            QVERIFY2(held >= 0, qPrintable(QStringLiteral("kill %1: not one whole save:\n%2").arg(kill).arg(QString::fromUtf8(file))));
+            // The save of the last generation begun was cut short.
+            if (held < last)
+                ++duringASave;
+            current = held;
             next = last + 1;
         }
-        qInfo("%d of %d kills landed in the middle of a save", mixed, kills);
-        QVERIFY(mixed > 0);
+        qInfo("%d of %d kills came while a save was under way", duringASave, kills);
+        QVERIFY(duringASave > 0);
     }
 
     // Two programs that exit at the same moment: both save at once; the file

@@ -3,12 +3,27 @@
 #include <functional>
 
 #include <grp.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// File modes bind every user but root. Runs check in a forked child that, when
-// the tests run as root, first becomes the unprivileged user "nobody", so the
-// modes hold there too. Returns the child's exit code, or kCannotRunAsOtherUser.
+// File modes bind every user but root. The tests that need them to bind, or
+// need a second owner of files, use the unprivileged user "nobody".
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+// Makes the calling process the other user when it runs as root (a process
+// that is not root stays itself: the modes bind it already). False when that
+// failed. Async-signal-safe, for a child between fork and exec.
+inline bool becomeOtherUser()
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0;
+}
+
+// Runs check in a forked child that has become the other user. Returns the
+// child's exit code, or kCannotRunAsOtherUser.
 constexpr int kCannotRunAsOtherUser = 125;
 
 inline int runAsOtherUser(const std::function<int()> &check)
@@ -17,8 +32,7 @@ inline int runAsOtherUser(const std::function<int()> &check)
     if (pid < 0)
         return kCannotRunAsOtherUser;
     if (pid == 0) {
-        constexpr uid_t nobody = 65534;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        if (!becomeOtherUser())
             ::_exit(kCannotRunAsOtherUser);
         ::_exit(check());
     }

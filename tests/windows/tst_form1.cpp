@@ -1,3 +1,4 @@
+#include "console/commandconsole.h"
 #include "formfixture.h"
 #include "modaldriver.h"
 #include "testfiles.h"
@@ -7,12 +8,14 @@
 #include "platform/drives.h"
 #include "settings/applicationpath.h"
 #include "settings/positiontext.h"
+#include "testfiles.h"
 #include "windows/form1.h"
 #include "windows/frmmenu.h"
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -246,6 +249,49 @@ private Q_SLOTS:
         QCOMPARE(form().Combo1->count(), 2);
     }
 
+    void restoredHistoryLeavesNoEntryCurrent()
+    {
+        QVERIFY(testfiles::writeFile(m_fixture->settingsFile(), "[Data]\nXPOS=600\nYPOS=600\nCOMBO0=echo newest\nCOMBO1=echo older\nCOMBO2=echo oldest\n"));
+        m_fixture->reopen();
+        QCOMPARE(form().Combo1->count(), 3);
+        QCOMPARE(form().Combo1->currentIndex(), -1);
+        QCOMPARE(form().Combo1->currentText(), QString());
+        QTest::keyClick(form().Combo1, Qt::Key_Down);
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("echo newest"));
+    }
+
+    // A pasted line is run whole, or refused with a message when it is longer
+    // than a line may be; it is never run cut.
+    void pastedLine_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("40,000 characters") << 40000 << true;
+        QTest::newRow("100,000 characters") << 100000 << true;
+        QTest::newRow("200,000 characters") << 200000 << false;
+    }
+    void pastedLine()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, runs);
+        const QString tail = QStringLiteral("; echo END-MARKER");
+        const QString line = QStringLiteral(": ") + QString(length - 2 - tail.size(), QLatin1Char('x')) + tail;
+        QGuiApplication::clipboard()->setText(line);
+        QTest::keyClick(form().Combo1, Qt::Key_V, Qt::ControlModifier);
+        const QString held = form().Combo1->currentText();
+        QTest::keyClick(form().Combo1, Qt::Key_Return);
+        QCOMPARE(form().Combo1->currentText(), QString());
+        if (runs) {
+            QCOMPARE(held, line);
+            QCOMPARE(form().Text2->text(), QStringLiteral("END-MARKER\n"));
+            QCOMPARE(form().Combo1->itemText(0), line);
+        } else {
+            QCOMPARE(held.size(), console::kCommandLineLimit + 1);
+            QCOMPARE(form().Text2->text(), console::TooLongLineMessage(held));
+            QCOMPARE(form().Combo1->count(), 0);
+        }
+    }
+
     void doubleClickInTheCommandBoxChangesNothing()
     {
         QTest::keyClicks(form().Combo1, QStringLiteral("typed"));
@@ -369,6 +415,17 @@ private Q_SLOTS:
         QCOMPARE(form().Combo1->itemText(1), QStringLiteral("cd sub"));
         QCOMPARE(form().Combo1->currentText(), QString());
         QCOMPARE(form().size(), QSize(337, 249));
+    }
+
+    void positionOffEveryScreenIsCentred()
+    {
+        QVERIFY(testfiles::writeFile(m_fixture->settingsFile(), "[Data]\nXPOS=1e10\nYPOS=-1e9\nCOMBO0=ls\n"));
+        m_fixture->reopen();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const auto onPixels = [](float twips) { return std::round(twips / 15.f) * 15.f; };
+        QCOMPARE(form().Left(), onPixels(settings::CentredEdge(screen.width() * 15.f, 337 * 15.f)));
+        QCOMPARE(form().Top(), onPixels(settings::CentredEdge(screen.height() * 15.f, 249 * 15.f)));
+        QCOMPARE(form().Combo1->itemText(0), QStringLiteral("ls"));
     }
 };
 

@@ -1,0 +1,100 @@
+// The whole program, run as main() runs it, with its settings in a folder of
+// the test's own, so that a test can end its session from outside.
+//
+//   app_child FOLDER                 prints "ready" once the window is shown
+//   app_child FOLDER command         prints "ready" while the command
+//                                    "sleep 30" entered in the window runs
+//   app_child FOLDER paint-limited   once shown, lowers its process limit
+//                                    (ulimit -u) to 0 and prints "limited"
+//                                    when no thread can be made any more;
+//                                    then paints and converts large images,
+//                                    prints "painted" and closes the window
+//
+// Each form's closing handler prints "queryunload NAME" as it begins.
+
+#include "app/application.h"
+#include "forms/forms.h"
+#include "settings/applicationpath.h"
+#include "windows/form1.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QTimer>
+
+#include <pthread.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+void printNow(const QByteArray &line)
+{
+    const QByteArray text = line + '\n';
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.constData(), size_t(text.size()));
+}
+
+void *doNothing(void *)
+{
+    return nullptr;
+}
+
+bool threadsCanBeMade()
+{
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, doNothing, nullptr) != 0)
+        return false;
+    pthread_join(thread, nullptr);
+    return true;
+}
+
+void enterCommand(Form1 &form)
+{
+    // Runs inside the command's wait, so the command has started.
+    QTimer::singleShot(0, [] { printNow("ready"); });
+    form.Combo1->setEditText(QStringLiteral("sleep 30"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(form.Combo1, &enter);
+}
+
+void paintWithoutThreads(Form1 &form)
+{
+    const struct rlimit none = {0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &none) == 0 && !threadsCanBeMade())
+        printNow("limited");
+    form.resize(1920, 1200);
+    const QImage window = form.grab().toImage();
+    const QImage converted = window.convertToFormat(QImage::Format_RGB888);
+    const QImage scaled = converted.scaled(3000, 2000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!scaled.isNull())
+        printNow("painted");
+    form.close();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2)
+        return 2;
+    const std::string mode = argc > 2 ? argv[2] : "";
+    settings::SetApplicationFilePathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/quorvel"));
+    platform::SetUnloadObserver([](platform::Form *form, platform::UnloadPhase phase) {
+        if (phase == platform::UnloadPhase::QueryUnloadBegins)
+            printNow("queryunload " + form->Name().toUtf8());
+    });
+    return app::Run(argc, argv, [mode](QWidget &mainWindow) {
+        auto &form = static_cast<Form1 &>(mainWindow);
+        QTimer::singleShot(0, &form, [mode, &form] {
+            if (mode == "command")
+                enterCommand(form);
+            else if (mode == "paint-limited")
+                paintWithoutThreads(form);
+            else
+                printNow("ready");
+        });
+    });
+}

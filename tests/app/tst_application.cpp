@@ -1,0 +1,169 @@
+#include "otheruser.h"
+#include "sharedfolder.h"
+#include "testfiles.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+using testfiles::readFile;
+
+QString appChildPath()
+{
+    return QStringLiteral(QUORVEL_APP_CHILD);
+}
+
+// Waits until the child has printed line; false when it ended first.
+bool waitForLine(QProcess &child, const QByteArray &line, QByteArray &output)
+{
+    while (!output.contains(line + '\n')) {
+        if (!child.waitForReadyRead(60000))
+            return false;
+        output += child.readAllStandardOutput();
+    }
+    return true;
+}
+
+// An X server of the test's own; its display, or an empty text.
+QString startXServer(QProcess &server)
+{
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("1024x768x24")});
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
+        number += server.readAllStandardOutput();
+    return number.trimmed().isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+    std::optional<SharedFolder> m_folder;
+
+    // The folder the program keeps its settings in; the other user may write it.
+    QString settingsFolder() const { return m_folder->filePath(QStringLiteral("app")); }
+    QString settingsFile() const { return m_folder->filePath(QStringLiteral("app/quorvel.ini")); }
+
+    QProcessEnvironment childEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), settingsFolder());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder->filePath(QStringLiteral("app/xdg")));
+        environment.insert(QStringLiteral("ComSpec"), QStringLiteral("/bin/sh"));
+        return environment;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder.emplace();
+        QVERIFY(m_folder->isValid());
+        QVERIFY(QDir().mkdir(settingsFolder()) && testfiles::setMode(settingsFolder(), 0777));
+    }
+    void cleanup() { m_folder.reset(); }
+
+    // However the session ends, the state is saved once and the process
+    // ends: the signals run the shutdown of a closed window, and a lost X
+    // connection saves the state as last known before Qt ends the process.
+    void sessionEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("closingHandlers"); // how often Form1's closing handler ran
+        QTest::newRow("SIGTERM") << QStringLiteral("TERM") << 0 << 1;
+        QTest::newRow("SIGHUP") << QStringLiteral("HUP") << 0 << 1;
+        QTest::newRow("SIGINT") << QStringLiteral("INT") << 0 << 1;
+        QTest::newRow("SIGTERM and SIGHUP at once") << QStringLiteral("TERM HUP") << 0 << 1;
+        QTest::newRow("SIGTERM while a command runs") << QStringLiteral("TERM command") << 0 << 1;
+        QTest::newRow("the X server ends") << QStringLiteral("X") << 1 << 0;
+    }
+    void sessionEnds()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, exitCode);
+        QFETCH(int, closingHandlers);
+        QProcessEnvironment environment = childEnvironment();
+        QProcess xServer;
+        if (how == QLatin1String("X")) {
+            const QString display = startXServer(xServer);
+            QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+            environment.insert(QStringLiteral("DISPLAY"), display);
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(settingsFolder());
+        QStringList arguments{settingsFolder()};
+        if (how.contains(QLatin1String("command")))
+            arguments << QStringLiteral("command");
+        child.start(appChildPath(), arguments);
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        QVERIFY2(waitForLine(child, "ready", output), output.constData());
+
+        if (how == QLatin1String("X")) {
+            xServer.terminate();
+            QVERIFY(xServer.waitForFinished());
+        }
+        if (how.contains(QLatin1String("TERM")))
+            ::kill(pid_t(child.processId()), SIGTERM);
+        if (how.contains(QLatin1String("HUP")))
+            ::kill(pid_t(child.processId()), SIGHUP);
+        if (how.contains(QLatin1String("INT")))
+            ::kill(pid_t(child.processId()), SIGINT);
+        QVERIFY(child.waitForFinished(60000));
+        output += child.readAllStandardOutput();
+
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), exitCode);
+        QCOMPARE(output.count("queryunload Form1\n"), closingHandlers);
+        const QByteArray saved = readFile(settingsFile());
+        QVERIFY2(saved.startsWith("[Data]\nXPOS="), saved.constData());
+        QVERIFY2(saved.contains("\nLASTCPATH=" + QFile::encodeName(settingsFolder()) + '\n'), saved.constData());
+        if (how.contains(QLatin1String("command")))
+            QVERIFY2(saved.contains("\nCOMBO0=sleep 30\n"), saved.constData());
+    }
+
+    // A command that used up the user's process limit leaves Qt no thread to
+    // make: painting and converting large images still finish, and the window
+    // still closes. Run as the other user, since root is not held to the
+    // limit.
+    void paintingWithoutNewThreads()
+    {
+        const QString program = m_folder->copyOfExecutable(appChildPath());
+        QVERIFY(!program.isEmpty());
+        QProcessEnvironment environment = childEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(settingsFolder());
+        child.setChildProcessModifier([] {
+            if (!becomeOtherUser())
+                ::_exit(kCannotRunAsOtherUser);
+        });
+        child.start(program, {settingsFolder(), QStringLiteral("paint-limited")});
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(120000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "the window hung");
+        const QByteArray output = child.readAllStandardOutput();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(output, QByteArray("limited\npainted\nqueryunload Form1\n"));
+        QVERIFY(readFile(settingsFile()).startsWith("[Data]\nXPOS="));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApplication)
+#include "tst_application.moc"
