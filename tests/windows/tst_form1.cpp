@@ -388,6 +388,15 @@ private Q_SLOTS:
         QCOMPARE(m_ends, 0);
     }
 
+    // The end of a session does not wait for an open dialog.
+    void endOfTheSessionClosesOverADialog()
+    {
+        WhenModalOpens([&](QWidget *) { form().EndSession(); });
+        QTest::keyClick(form().Combo1, Qt::Key_F1);
+        QVERIFY(m_ends > 0); // the program ends at the first; the test's stand-in goes on
+        QVERIFY(testfiles::readFile(m_fixture->settingsFile()).contains("XPOS="));
+    }
+
     void firstStartCentresAndLaterStartRestores()
     {
         // No settings file: centred on the whole screen.
