@@ -44,6 +44,8 @@ void OutputPane::setUtf8(QByteArray utf8)
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
     releasePrimarySelection();
+    if (m_findField)
+        m_findField->textReplaced();
     m_text.setUtf8(platform::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     m_caret = m_anchor = 0;

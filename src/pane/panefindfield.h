@@ -34,6 +34,9 @@ public:
     bool isSearching() const { return m_finder.isSearching(); }
     bool foundNothing() const { return m_foundNothing; }
 
+    // The pane's text is about to be replaced: a search of the old text ends.
+    void textReplaced() { m_finder.cancel(); }
+
     // Keeps the field in the top right corner of the pane's viewport.
     void place();
 

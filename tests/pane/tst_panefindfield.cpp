@@ -247,6 +247,19 @@ private Q_SLOTS:
         QCOMPARE(w.selection(), Selection(marker, marker + 7));
         QVERIFY(!w.pane->findChild<QWidget *>(QStringLiteral("findStatus"))->isVisible());
     }
+
+    void newTextEndsTheSearchOfTheOld()
+    {
+        PaneWindow w(testfiles::seqOutput(3'000'000) + "ENDMARK\n");
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(w.edit(), QStringLiteral("endmark"));
+        QVERIFY(w.field()->isSearching());
+        w.pane->setUtf8("new text\n");
+        QVERIFY(!w.field()->isSearching());
+        QTest::qWait(50);
+        QVERIFY(!w.pane->hasSelection());
+    }
 };
 
 QTEST_MAIN(TestPaneFindField)
