@@ -24,7 +24,8 @@ void AddToHistory(ConsoleScreen &screen);
 
 // Acts on Enter (key code 13) only: records the line, then changes directory
 // or drive, or runs it and shows its output. Every failure ends in the one-line
-// failure message in the output pane.
+// failure message in the output pane, but for a command that ran: its output
+// stays, and a directory label that cannot be updated keeps its caption.
 void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii);
 
 } // namespace console

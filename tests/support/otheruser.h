@@ -27,3 +27,12 @@ inline int runAsOtherUser(const std::function<int()> &check)
         return kCannotRunAsOtherUser;
     return WEXITSTATUS(status);
 }
+
+// For QProcess::setChildProcessModifier: as root, the child becomes "nobody"
+// before it runs, or ends at once with kCannotRunAsOtherUser.
+inline void becomeOtherUser()
+{
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        ::_exit(kCannotRunAsOtherUser);
+}
