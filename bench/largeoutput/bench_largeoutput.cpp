@@ -129,8 +129,10 @@ int runParent(int argc, char *argv[], bool quick, const QString &today)
         if (!today.isEmpty())
             bench::printRow((name + ": Enter->painted vs today's build").constData(), bench::median(paneTimes),
                             bench::median(todayTimes), 1.10, "ms");
+        // The drain's buffers, a few megabytes, weigh on small outputs; the
+        // 124 MB output has the tighter target.
         bench::printRow((name + ": peak RSS over idle / output").constData(), bench::median(growth),
-                        outputBytes / MB, 1.6, "MB");
+                        outputBytes / MB, c.last >= 15000000 ? 1.6 : 3.5, "MB");
     }
     return 0;
 }

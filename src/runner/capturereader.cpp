@@ -49,14 +49,17 @@ qint64 CaptureReader::position() const
     return m_file.readOffset();
 }
 
+qsizetype CaptureReader::wanted(qint64 limit, qsizetype most) const
+{
+    return limit < 0 ? most : qsizetype(std::min<qint64>(most, limit - position()));
+}
+
 CaptureReader::Result CaptureReader::readOnce(qint64 limit)
 {
     m_kept.truncate(0); // keeps its room for the next read
     m_keptView = {};
     m_keptIsRead = false;
-    qsizetype want = kReadSize;
-    if (limit >= 0)
-        want = qsizetype(std::min<qint64>(want, limit - position()));
+    const qsizetype want = wanted(limit, kReadSize);
     if (want <= 0)
         return Result::AtEnd;
     if (!m_buffer.reserve(want)) {
@@ -71,9 +74,49 @@ CaptureReader::Result CaptureReader::readOnce(qint64 limit)
     }
     if (n == 0)
         return Result::AtEnd;
-    if (m_overBudget)
-        return Result::Read;
-    const QByteArrayView raw(m_buffer.data(), n);
+    if (!m_overBudget)
+        decodeRead(QByteArrayView(m_buffer.data(), n), start);
+    return Result::Read;
+}
+
+CaptureReader::Result CaptureReader::readOnceInto(QByteArray &whole, qint64 limit)
+{
+    // One read takes what the file holds, up to the room the budget leaves.
+    const qsizetype want = wanted(limit, std::max<qsizetype>(kReadSize, m_budget - m_used + 4));
+    if (want <= 0 || m_overBudget)
+        return readOnce(limit);
+    m_kept.truncate(0);
+    m_keptIsRead = false;
+    const qsizetype old = whole.size();
+    whole.resize(old + want);
+    const qint64 start = position();
+    const qsizetype n = m_file.read(whole.data() + old, want);
+    whole.truncate(old + std::max<qsizetype>(0, n));
+    if (n <= 0) {
+        m_failed = n < 0;
+        return n < 0 ? Result::Failed : Result::AtEnd;
+    }
+    const QByteArrayView raw(whole.constData() + old, n);
+    const platform::Utf8Stream before = m_stream;
+    if (m_stream.takeUnchanged(raw)) {
+        m_keptView = raw;
+        m_keptEnd = position();
+        keep(before, raw, start);
+        whole.truncate(old + m_keptView.size());
+    } else {
+        // Rare: decoded from a copy, then appended.
+        m_buffer.assign(raw);
+        whole.truncate(old);
+        decodeRead(m_buffer.view(), start);
+        whole.append(m_keptView);
+    }
+    m_keptView = {};
+    return Result::Read;
+}
+
+// Decodes raw, read from file offset start, into what is kept.
+void CaptureReader::decodeRead(QByteArrayView raw, qint64 start)
+{
     const platform::Utf8Stream before = m_stream;
     if (m_stream.takeUnchanged(raw)) {
         m_keptView = raw;
@@ -84,7 +127,6 @@ CaptureReader::Result CaptureReader::readOnce(qint64 limit)
     }
     m_keptEnd = position() - m_stream.heldBack();
     keep(before, raw, start);
-    return Result::Read;
 }
 
 void CaptureReader::finish()

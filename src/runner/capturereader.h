@@ -25,6 +25,9 @@ public:
     // Reads once, at most a megabyte, never past the file offset limit (none
     // when negative). What it keeps is then in kept().
     Result readOnce(qint64 limit = -1);
+    // The same, for a caller that collects the whole output: what it keeps
+    // is appended to whole, read straight into it where it needs no change.
+    Result readOnceInto(QByteArray &whole, qint64 limit);
     // The end of the output: a sequence that the end cuts becomes U+FFFD,
     // within the budget, and is then in kept().
     void finish();
@@ -46,6 +49,8 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    qsizetype wanted(qint64 limit, qsizetype most) const;
+    void decodeRead(QByteArrayView raw, qint64 start);
     void keep(const platform::Utf8Stream &before, QByteArrayView raw, qint64 rawStart);
 
     platform::TemporaryOutputFile &m_file;

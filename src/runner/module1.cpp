@@ -21,8 +21,7 @@ QByteArray readWhole(CaptureReader &reader)
     QByteArray whole;
     const qint64 end = reader.file().size();
     for (;;) {
-        const CaptureReader::Result result = reader.readOnce(end);
-        whole.append(reader.kept());
+        const CaptureReader::Result result = reader.readOnceInto(whole, end);
         if (result == CaptureReader::Result::Failed || reader.overBudget())
             return whole;
         if (result == CaptureReader::Result::AtEnd)

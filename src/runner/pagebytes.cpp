@@ -35,7 +35,9 @@ bool PageBytes::reserve(qsizetype capacity)
         return true;
     release();
     if (capacity >= kOwnPagesFrom) {
-        void *pages = ::mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Its pages are taken at once: the buffer is about to be filled.
+        void *pages = ::mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         m_mapped = pages != MAP_FAILED;
         if (m_mapped)
             m_data = static_cast<char *>(pages);
