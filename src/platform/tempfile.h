@@ -60,6 +60,8 @@ public:
     // Frees the disk blocks of what has been read, where the file system can
     // (hole punching); the size and the offsets stay as they are.
     void releaseRead();
+    // The offset up to which the blocks have been freed.
+    qint64 releasedOffset() const { return m_released; }
     // The disk space the file takes now, in bytes.
     qint64 allocatedBytes() const;
     // True when the file system that holds the file has no space left to write.

@@ -13,9 +13,6 @@ namespace Module1 {
 
 namespace {
 
-// The blocks of what has been read are freed each time this much more has
-// been read.
-constexpr qint64 kReleaseStep = qint64(1) << 20;
 // A write the watch did not report is noticed after this at the latest.
 constexpr int kIdleMilliseconds = 100;
 // Reads that caught up with the command are this far apart at least, so a
@@ -102,7 +99,6 @@ void CaptureDrain::run()
     platform::TemporaryOutputFile &file = m_reader.file();
     platform::WriteWatch watch(file.readDescriptor());
     QElapsedTimer sinceRead;
-    qint64 released = 0;
     qint64 limit = -1;
     for (;;) {
         const int now = m_request.load();
@@ -111,8 +107,7 @@ void CaptureDrain::run()
         if (now == Finish && limit < 0) {
             // Everything the command wrote is in the file now; a job it left
             // running in the background does not keep the drain going.
-            if (file.fileSystemFull())
-                m_sawFull = true;
+            m_reader.lookAtFileSystem();
             limit = file.size();
         }
         // Once the command has ended, output past the budget is not read at all.
@@ -129,12 +124,8 @@ void CaptureDrain::run()
         if (!push() || result == CaptureReader::Result::Failed)
             break;
         if (result == CaptureReader::Result::Read) {
-            if (limit < 0 && m_reader.position() - released >= kReleaseStep) {
-                if (file.fileSystemFull())
-                    m_sawFull = true;
-                file.releaseRead();
-                released = m_reader.position();
-            }
+            if (limit < 0)
+                m_reader.freeRead();
             continue;
         }
         if (limit >= 0) {

@@ -47,8 +47,6 @@ public:
     void giveBack(std::vector<CapturePiece> &pieces);
     // True once the thread has read all it will and the queue is empty.
     bool finished() const;
-    // True when the file system was seen full while the command ran.
-    bool sawFileSystemFull() const { return m_sawFull; }
     // True when kept output had to be dropped for want of memory.
     bool lostOutput() const { return m_lost; }
 
@@ -69,7 +67,6 @@ private:
     qsizetype m_queuedBytes = 0;
     bool m_finished = false;
     std::atomic<int> m_request{Drain};
-    std::atomic<bool> m_sawFull{false};
     std::atomic<bool> m_lost{false};
     int m_windowWake = -1; // written by the thread, read by the window
     int m_threadWake = -1; // written by the window, read by the thread

@@ -13,6 +13,7 @@ namespace Module1 {
 namespace {
 
 constexpr qsizetype kReadSize = qsizetype(1) << 20;
+constexpr qint64 kReleaseStep = qint64(1) << 20;
 
 qsizetype costOf(const char *data, qsizetype size)
 {
@@ -47,6 +48,20 @@ CaptureReader::CaptureReader(platform::TemporaryOutputFile &file, qsizetype budg
 qint64 CaptureReader::position() const
 {
     return m_file.readOffset();
+}
+
+void CaptureReader::freeRead()
+{
+    if (position() - m_file.releasedOffset() < kReleaseStep)
+        return;
+    lookAtFileSystem();
+    m_file.releaseRead();
+}
+
+void CaptureReader::lookAtFileSystem()
+{
+    if (m_file.fileSystemFull())
+        m_sawFull = true;
 }
 
 qsizetype CaptureReader::wanted(qint64 limit, qsizetype most) const

@@ -43,10 +43,18 @@ public:
     // The file offset up to which the output has been kept.
     qint64 keptEnd() const { return m_keptEnd; }
 
+    // Frees the disk blocks of what has been read, each time a megabyte more
+    // has been read; the file system is looked at first.
+    void freeRead();
+    // Notes whether the file system is full now.
+    void lookAtFileSystem();
+
     platform::TemporaryOutputFile &file() { return m_file; }
     qint64 position() const;
     bool overBudget() const { return m_overBudget; }
     bool failed() const { return m_failed; }
+    // True when the file system was seen full while the command ran.
+    bool sawFileSystemFull() const { return m_sawFull; }
 
 private:
     qsizetype wanted(qint64 limit, qsizetype most) const;
@@ -64,6 +72,7 @@ private:
     qsizetype m_used = 0;
     bool m_overBudget = false;
     bool m_failed = false;
+    bool m_sawFull = false;
 };
 
 } // namespace Module1

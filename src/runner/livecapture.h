@@ -33,7 +33,6 @@ public:
     qint64 shownEnd() const { return m_shownEnd; }
     // True when the target's text is empty or ends in a line break.
     bool endsLine() const { return m_endsLine; }
-    bool sawFileSystemFull() const { return m_drain.sawFileSystemFull(); }
     bool lostOutput() const { return m_drain.lostOutput(); }
 
 private:

@@ -32,7 +32,7 @@ QByteArray readWhole(CaptureReader &reader)
     return whole;
 }
 
-CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool lost, bool folderFull)
+CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool lost)
 {
     CaptureEnd end;
     // A command that ran to its end had everything read up to its end, unless
@@ -41,7 +41,7 @@ CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool l
         end.leftOutBytes = std::max<qint64>(0, reader.file().size() - shownEnd);
     end.overBudget = reader.overBudget();
     end.readFailed = reader.failed() || lost;
-    end.folderFull = folderFull;
+    end.folderFull = reader.sawFileSystemFull();
     return end;
 }
 
@@ -71,19 +71,20 @@ void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const 
                       {.wait = options.wait, .work = &live, .verbatimFrom = RedirectionStart(commandLine)});
 
     // The command has run: from here on every trouble is a notice line.
-    const bool folderFull = output.fileSystemFull();
     if (!live.started()) {
+        reader.lookAtFileSystem();
         QByteArray whole = readWhole(reader);
-        const CaptureEnd end = endOf(reader, reader.keptEnd(), false, false, folderFull);
+        const CaptureEnd end = endOf(reader, reader.keptEnd(), false, false);
         whole += NoticeLines(end, whole.isEmpty() || whole.endsWith('\n'));
         target.setOutput(std::move(whole));
     } else {
+        // The drain has finished or is stopped here; the reader is ours again.
         if (outcome.ended)
             live.stopEarly();
         else
             live.readRestIfUndrained();
-        const CaptureEnd end = endOf(reader, live.shownEnd(), outcome.ended, live.lostOutput(),
-                                     folderFull || live.sawFileSystemFull());
+        reader.lookAtFileSystem();
+        const CaptureEnd end = endOf(reader, live.shownEnd(), outcome.ended, live.lostOutput());
         target.appendOutput(NoticeLines(end, live.endsLine()));
         target.endOutput();
     }
