@@ -202,7 +202,7 @@ QtMessageHandler standardHandler = nullptr;
 
 void quietFontWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (!message.startsWith(QLatin1String("OpenType support missing")))
+    if (!message.contains(QLatin1String("OpenType support missing")))
         standardHandler(type, context, message);
 }
 
