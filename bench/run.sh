@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints the whole benchmark table: bench/run.sh BUILD_DIR [--quick]
-# The round trip and the large outputs run on the offscreen platform; the
-# start-up figure runs under a private Xvfb, beside `xterm -e true`.
+# The round trip, the large and the live outputs run on the offscreen
+# platform; the start-up figure runs under a private Xvfb, beside
+# `xterm -e true`. With QUORVEL_BENCH_TODAY set to the bench_largeoutput of
+# an earlier build, the large outputs are also timed against that build.
 set -euo pipefail
 build=${1:?usage: bench/run.sh BUILD_DIR [--quick]}
 quick=${2:-}
@@ -20,7 +22,10 @@ trap cleanup EXIT
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), $(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) RAM"
 printf '%-44s %16s %16s %8s  %-9s %s\n' case figure floor ratio target verdict
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/runner/bench_roundtrip" $quick)
-(cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/largeoutput/bench_largeoutput" $quick)
+today=()
+[ -n "${QUORVEL_BENCH_TODAY:-}" ] && today=(--today "$QUORVEL_BENCH_TODAY")
+(cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/largeoutput/bench_largeoutput" $quick "${today[@]}")
+(cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/liveoutput/bench_liveoutput" $quick)
 echo
 (cd "$work" && "$bin/completion/bench_completion")
 # The output pane on its own, beside QPlainTextEdit; the full run only.

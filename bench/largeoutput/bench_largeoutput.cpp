@@ -6,7 +6,9 @@
 //                    read, and decoded to UTF-16 with QString::fromUtf8.
 // A child prints: microseconds, idle RSS, peak RSS (VmHWM), output bytes.
 // The parent prints medians as table rows. --quick skips the 124 MB case and
-// runs each case 3 times. Run it on the offscreen platform.
+// runs each case 3 times. --today PATH also runs PATH --child pane N, the
+// same benchmark built from an earlier tree, interleaved, and prints the
+// program's time against it. Run it on the offscreen platform.
 #include "floorcapture.h"
 #include "formfixture.h"
 #include "procstat.h"
@@ -77,12 +79,11 @@ int runPane(int argc, char *argv[], const QString &line)
     return 0;
 }
 
-Sample runChild(const QString &mode, int last)
+Sample runChild(const QString &mode, int last, const QString &program = QCoreApplication::applicationFilePath())
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), mode, QString::number(last)});
+    child.start(program, {QStringLiteral("--child"), mode, QString::number(last)});
     child.waitForFinished(-1);
     const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
     if (fields.size() != 4) {
@@ -92,7 +93,7 @@ Sample runChild(const QString &mode, int last)
     return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble()};
 }
 
-int runParent(int argc, char *argv[], bool quick)
+int runParent(int argc, char *argv[], bool quick, const QString &today)
 {
     QCoreApplication app(argc, argv);
     struct Case
@@ -105,11 +106,13 @@ int runParent(int argc, char *argv[], bool quick)
         cases.push_back({15000000, 3});
     constexpr double MB = 1024.0 * 1024.0;
     for (const Case &c : cases) {
-        std::vector<double> floorTimes, paneTimes, growth;
+        std::vector<double> floorTimes, paneTimes, todayTimes, growth;
         double outputBytes = 0;
         for (int i = 0; i < c.repeats; ++i) {
             const Sample floor = runChild(QStringLiteral("floor"), c.last);
             const Sample pane = runChild(QStringLiteral("pane"), c.last);
+            if (!today.isEmpty())
+                todayTimes.push_back(runChild(QStringLiteral("pane"), c.last, today).microseconds / 1000.0);
             floorTimes.push_back(floor.microseconds / 1000.0);
             paneTimes.push_back(pane.microseconds / 1000.0);
             growth.push_back((pane.peakBytes - pane.idleBytes) / MB);
@@ -123,8 +126,13 @@ int runParent(int argc, char *argv[], bool quick)
         const QByteArray name = "seq 1 " + QByteArray::number(c.last);
         bench::printRow((name + ": Enter->painted").constData(), bench::median(paneTimes),
                         bench::median(floorTimes), 2.0, "ms");
+        if (!today.isEmpty())
+            bench::printRow((name + ": Enter->painted vs today's build").constData(), bench::median(paneTimes),
+                            bench::median(todayTimes), 1.10, "ms");
+        // The drain's buffers, a few megabytes, weigh on small outputs; the
+        // 124 MB output has the tighter target.
         bench::printRow((name + ": peak RSS over idle / output").constData(), bench::median(growth),
-                        outputBytes / MB, 3.5, "MB");
+                        outputBytes / MB, c.last >= 15000000 ? 1.6 : 3.5, "MB");
     }
     return 0;
 }
@@ -139,5 +147,13 @@ int main(int argc, char *argv[])
             return runFloor(line);
         return runPane(argc, argv, QString::fromLatin1(line));
     }
-    return runParent(argc, argv, argc > 1 && std::strcmp(argv[1], "--quick") == 0);
+    bool quick = false;
+    QString today;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else if (std::strcmp(argv[i], "--today") == 0 && i + 1 < argc)
+            today = QString::fromLocal8Bit(argv[++i]);
+    }
+    return runParent(argc, argv, quick, today);
 }

@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
         for (int round = 0; round < rounds; ++round) {
             floor.push_back(microseconds([&] { bench::floorCapture(bytes); }));
             runner.push_back(microseconds([&] { Module1::RunCapturedCommand(text); }));
-            looped.push_back(microseconds([&] { Module1::RunCapturedCommand(text, &loopWait); }));
+            looped.push_back(microseconds([&] { Module1::RunCapturedCommand(text, {.wait = &loopWait}); }));
             typeLine(*form, text);
             started = finished = -1;
             clock.start();

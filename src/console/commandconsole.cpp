@@ -4,6 +4,7 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "runner/module1.h"
+#include "runner/outputtarget.h"
 
 namespace console {
 
@@ -11,6 +12,21 @@ namespace {
 
 constexpr int kHistoryCapacity = 10;
 constexpr qint16 kEnter = 13;
+
+// The output pane as the runner's target.
+class PaneOutput final : public Module1::OutputTarget
+{
+public:
+    explicit PaneOutput(ConsoleScreen &screen) : m_screen(screen) {}
+
+    void setOutput(QByteArray utf8) override { m_screen.setOutputUtf8(utf8); }
+    void beginOutput() override { m_screen.beginOutput(); }
+    void appendOutput(QByteArrayView utf8) override { m_screen.appendOutputUtf8(utf8); }
+    void endOutput() override { m_screen.endOutput(); }
+
+private:
+    ConsoleScreen &m_screen;
+};
 
 } // namespace
 
@@ -52,6 +68,8 @@ void AddToHistory(ConsoleScreen &screen)
 void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
 {
     QString line;
+    // A command that ran is never reported as not accepted: its output stays.
+    bool ran = false;
     try {
         if (keyAscii != kEnter)
             return;
@@ -69,14 +87,18 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
         case LineKind::Drive:
             platform::ChangeDrive(line);
             break;
-        case LineKind::Command:
-            screen.setOutputUtf8(Module1::RunCapturedCommand(line, screen.commandWait()));
+        case LineKind::Command: {
+            PaneOutput output(screen);
+            Module1::RunCapturedCommand(line, output, {.wait = screen.commandWait()});
+            ran = true;
             break;
+        }
         }
         screen.setDirectoryCaption(platform::CurrentDirectory());
         screen.setCommandText(QString());
     } catch (const platform::Error &) {
-        screen.setOutputText(CommandFailureMessage(line));
+        if (!ran)
+            screen.setOutputText(CommandFailureMessage(line));
         screen.setCommandText(QString());
     }
 }

@@ -33,8 +33,10 @@ void AddToHistory(ConsoleScreen &screen);
 
 // Acts on Enter (key code 13) only: records the line, then changes directory
 // or drive, or runs it and shows its output. Every failure ends in the one-line
-// failure message in the output pane. A line longer than kCommandLineLimit
-// is neither recorded nor run: the pane shows TooLongLineMessage.
+// failure message in the output pane, but for a command that ran: its output
+// stays, and a directory label that cannot be updated keeps its caption. A
+// line longer than kCommandLineLimit is neither recorded nor run: the pane
+// shows TooLongLineMessage.
 void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii);
 
 } // namespace console

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace platform {
@@ -24,6 +25,12 @@ public:
 
     virtual void setOutputText(const QString &text) = 0;
     virtual void setOutputUtf8(const QByteArray &utf8) = 0;
+    // The output of a command that runs on, shown as it prints it: the pane
+    // empties, grows at its end by whole characters of valid UTF-8, and at
+    // the end shows its text from the top, as setOutputUtf8 would.
+    virtual void beginOutput() = 0;
+    virtual void appendOutputUtf8(QByteArrayView utf8) = 0;
+    virtual void endOutput() = 0;
 
     virtual void setDirectoryCaption(const QString &directory) = 0;
 

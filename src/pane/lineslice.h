@@ -39,6 +39,8 @@ class LineLayouter
 public:
     void setFont(const QFont &font);
     void clear() { m_slices.clear(); }
+    // Drops the layouts of line, whose text changed.
+    void forget(qsizetype line) { m_slices.erase(line); }
 
     int lineHeight() const { return m_lineHeight; }
     qreal columnWidth() const { return m_columnWidth; }

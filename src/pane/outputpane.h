@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -15,9 +17,9 @@ class PaneFindField;
 class SelectionMimeData;
 
 // The output pane: a read-only view of the whole text of the last command.
-// Its text is only ever replaced as a whole. It keeps the text as UTF-8 and
-// lays out only the lines on screen, so megabytes of output show at once.
-// Positions are byte offsets into utf8().
+// Its text is replaced as a whole, or shown as a running command prints it.
+// It keeps the text as UTF-8 and lays out only the lines on screen, so
+// megabytes of output show at once. Positions are byte offsets into utf8().
 class OutputPane : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -28,6 +30,15 @@ public:
     // Takes valid or invalid UTF-8; invalid bytes show as U+FFFD.
     void setUtf8(QByteArray utf8);
     void clear();
+
+    // The text as a command prints it: the pane empties, takes pieces at its
+    // end and follows the last line, repainted at most every 50 ms; at the
+    // end it shows the text from the top, caret first, as setUtf8 would.
+    void beginAppending();
+    // utf8 must be valid UTF-8 of whole characters.
+    void appendUtf8(QByteArrayView utf8);
+    void endAppending();
+    bool isAppending() const { return m_appending; }
 
     QString text() const;
     QByteArray utf8() const;
@@ -76,6 +87,8 @@ protected:
 
 private:
     void setUpScrolling();
+    void refreshAppended();
+    void announceAppended();
     void updateScrollRanges();
     void paintLine(QPainter &painter, qsizetype line, qreal y);
     const LineSlice &visibleSlice(qsizetype line);
@@ -101,6 +114,10 @@ private:
     QPointF m_dragPoint;
     QBasicTimer m_blinkTimer;
     QBasicTimer m_autoScrollTimer;
+    QBasicTimer m_refreshTimer;
+    QElapsedTimer m_sinceRefresh;
+    bool m_appending = false;
+    qsizetype m_announced = 0; // bytes the screen reader has been told of
     QPointer<SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
 };

@@ -272,6 +272,8 @@ void OutputPane::timerEvent(QTimerEvent *event)
         viewport()->update();
     } else if (event->timerId() == m_autoScrollTimer.timerId()) {
         autoScrollTowards(m_dragPoint);
+    } else if (event->timerId() == m_refreshTimer.timerId()) {
+        refreshAppended();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

@@ -1,38 +1,15 @@
 #include "panetext/linetable.h"
 
 #include "panetext/columns.h"
-
-#include <QtEndian>
+#include "platform/bytewords.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
 
 namespace {
 
-// Eight bytes at a time: each helper sets the high bit of every byte that
-// matches, exactly, so bit positions name byte positions.
-constexpr quint64 kOnes = 0x0101010101010101ULL;
-constexpr quint64 kHigh = 0x8080808080808080ULL;
-constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-
-constexpr quint64 zeroBytes(quint64 x)
-{
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-constexpr quint64 bytesEqual(quint64 x, unsigned char c)
-{
-    return zeroBytes(x ^ (kOnes * c));
-}
-
-// Number of bytes whose high bit is set in a mask from the helpers above; a
-// multiply, as std::popcount is a library call without a POPCNT target.
-constexpr int countMarked(quint64 mask)
-{
-    return int(((mask >> 7) * kOnes) >> 56);
-}
+using namespace bytewords;
 
 struct Word
 {
@@ -50,33 +27,6 @@ Word classify(quint64 w, quint64 validBits)
     const quint64 controls = zeroBytes(w & (kOnes * 0xE0)) | bytesEqual(w, 0x7F) | (w & kHigh);
     word.special = controls & ~word.newlines & ~crBeforeLf & validBits;
     return word;
-}
-
-// Full words load with a fixed-size copy, which compiles to one move; only
-// the last, partial word takes the general copy.
-quint64 loadWord(const char *p)
-{
-    quint64 w;
-    std::memcpy(&w, p, 8);
-    return qFromLittleEndian(w);
-}
-
-quint64 loadTail(const char *p, qsizetype available)
-{
-    quint64 w = 0;
-    std::memcpy(&w, p, size_t(available));
-    return qFromLittleEndian(w);
-}
-
-// Calls visit(word, validBits) for each eight bytes of data.
-template <typename Visit>
-void forEachWord(const char *data, qsizetype size, Visit visit)
-{
-    qsizetype at = 0;
-    for (; at + 8 <= size; at += 8)
-        visit(at, loadWord(data + at), ~quint64(0));
-    if (at < size)
-        visit(at, loadTail(data + at, size - at), (quint64(1) << (8 * (size - at))) - 1);
 }
 
 struct Counts
@@ -97,83 +47,127 @@ Counts countNewlines(const char *data, qsizetype size)
     return counts;
 }
 
-// Stores the start of every line after the first into starts and returns the
-// widest line in columns.
-template <typename Offset>
-qsizetype storeLineStarts(const char *data, qsizetype size, Offset *starts)
+// Columns of [begin, end) from startColumn: the byte count when nothing in
+// it needs the exact count.
+qsizetype columnsOf(const char *begin, const char *end, qsizetype startColumn, bool special)
 {
-    qsizetype widest = 0;
-    qsizetype lineBegin = 0;
+    return special ? columns::advance(begin, end, startColumn) : end - begin;
+}
+
+} // namespace
+
+void LineTable::clear()
+{
+    m_starts.clear();
+    m_wideStarts.clear();
+    m_starts.append(0);
+    m_wide = false;
+    m_openStart = 0;
+    m_openColumns = 0;
+    m_widestClosed = 0;
+    m_allAscii = true;
+}
+
+void LineTable::widen()
+{
+    m_wideStarts.reserveExactly(m_starts.size());
+    std::copy(m_starts.data(), m_starts.data() + m_starts.size(), m_wideStarts.data());
+    m_wideStarts.grewBy(m_starts.size());
+    m_starts.clear();
+    m_wide = true;
+}
+
+void LineTable::extend(const QByteArray &text, qsizetype from)
+{
+    const char *data = text.constData();
+    const qsizetype size = text.size();
+    if (from >= size)
+        return;
+    const Counts counts = countNewlines(data + from, size - from);
+    m_allAscii = m_allAscii && counts.allAscii;
+    if (!m_wide && size > qsizetype(std::numeric_limits<quint32>::max()))
+        widen();
+    const auto run = [&](auto &starts) {
+        // A whole text is measured exactly; appended pieces grow the table ahead.
+        if (from == 0)
+            starts.reserveExactly(counts.newlines);
+        else
+            starts.reserveMore(counts.newlines);
+        scan(data, from, size, starts);
+    };
+    if (m_wide)
+        run(m_wideStarts);
+    else
+        run(m_starts);
+}
+
+template <typename Offset>
+void LineTable::scan(const char *data, qsizetype from, qsizetype size, GrowingArray<Offset> &starts)
+{
+    Offset *const first = starts.data() + starts.size();
+    Offset *out = first;
+    qsizetype widest = m_widestClosed;
+    qsizetype lineBegin = m_openStart;
+    // The first line began in an earlier piece, whose columns are known.
+    bool continuing = lineBegin < from;
+    // A byte of the current line, in the new bytes, needs the exact count.
     bool special = false;
-    // end is the line's LF, or the end of the text for the last line.
-    const auto finishLine = [&](qsizetype end) {
-        if (end < size && end > lineBegin && data[end - 1] == '\r')
-            --end;
-        const qsizetype length = end - lineBegin;
+
+    // end is the line's LF.
+    const auto closeLine = [&](qsizetype end) {
+        qsizetype contentEnd = end;
+        if (end > lineBegin && data[end - 1] == '\r')
+            --contentEnd;
+        if (continuing) {
+            continuing = false;
+            // A CR that ended the earlier piece was counted there as one column.
+            const qsizetype columns = contentEnd < from
+                                          ? m_openColumns - 1
+                                          : m_openColumns + columnsOf(data + from, data + contentEnd, m_openColumns,
+                                                                      special);
+            widest = std::max(widest, columns);
+            return;
+        }
+        const qsizetype length = contentEnd - lineBegin;
         if (!special)
             widest = std::max(widest, length);
         // A tab is at most eight columns, every other byte at most one.
         else if (length * columns::kTabWidth > widest)
-            widest = std::max(widest, columns::advance(data + lineBegin, data + end, 0));
+            widest = std::max(widest, columns::advance(data + lineBegin, data + contentEnd, 0));
     };
-    forEachWord(data, size, [&](qsizetype at, quint64 w, quint64 validBits) {
+    forEachWord(data + from, size - from, [&](qsizetype at, quint64 w, quint64 validBits) {
         Word word = classify(w, validBits);
         while (word.newlines) {
             const int bit = std::countr_zero(word.newlines);
             const quint64 before = (quint64(1) << bit) - 1;
             special = special || (word.special & before);
             word.special &= ~before;
-            const qsizetype newline = at + bit / 8;
-            finishLine(newline);
+            const qsizetype newline = from + at + bit / 8;
+            closeLine(newline);
             lineBegin = newline + 1;
-            *starts++ = Offset(lineBegin);
+            *out++ = Offset(lineBegin);
             special = false;
             word.newlines &= word.newlines - 1;
         }
         special = special || word.special;
     });
-    finishLine(size);
-    return widest;
-}
+    starts.grewBy(out - first);
 
-} // namespace
-
-LineTable::Scan LineTable::build(const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    const Counts counts = countNewlines(data, size);
-
-    clear();
-    m_count = counts.newlines + 1;
-    Scan scan;
-    scan.lineCount = m_count;
-    scan.allAscii = counts.allAscii;
-    if (size <= qsizetype(std::numeric_limits<quint32>::max())) {
-        m_narrow = std::make_unique_for_overwrite<quint32[]>(size_t(m_count));
-        m_narrow[0] = 0;
-        scan.widestColumns = storeLineStarts(data, size, m_narrow.get() + 1);
+    if (continuing) {
+        m_openColumns += columnsOf(data + from, data + size, m_openColumns, special);
     } else {
-        m_wide = std::make_unique_for_overwrite<qint64[]>(size_t(m_count));
-        m_wide[0] = 0;
-        scan.widestColumns = storeLineStarts(data, size, m_wide.get() + 1);
+        m_openStart = lineBegin;
+        m_openColumns = columnsOf(data + lineBegin, data + size, 0, special);
     }
-    return scan;
-}
-
-void LineTable::clear()
-{
-    m_count = 0;
-    m_narrow.reset();
-    m_wide.reset();
+    m_widestClosed = widest;
 }
 
 qsizetype LineTable::lineAt(qsizetype offset) const
 {
-    const auto search = [&](const auto *starts) {
-        return qsizetype(std::upper_bound(starts, starts + m_count, offset) - starts) - 1;
+    const auto search = [&](const auto &starts) {
+        const auto *begin = starts.data();
+        return qsizetype(std::upper_bound(begin, begin + starts.size(), offset) - begin) - 1;
     };
-    const qsizetype line = m_narrow ? search(m_narrow.get()) : search(m_wide.get());
-    return std::clamp<qsizetype>(line, 0, m_count - 1);
+    const qsizetype line = m_wide ? search(m_wideStarts) : search(m_starts);
+    return std::clamp<qsizetype>(line, 0, lineCount() - 1);
 }
-

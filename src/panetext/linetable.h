@@ -1,38 +1,48 @@
 #pragma once
 
+#include "panetext/growingarray.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <memory>
-
-// The start offset of every line of a UTF-8 text, built in one pass. Offsets
-// are kept in 32 bits while the text allows it, so 15 million short lines
-// cost 60 MB rather than 120 MB.
+// The start offset of every line of a UTF-8 text, with the widest line. It
+// grows with the text: each extension scans only the bytes appended since the
+// last one. Offsets are kept in 32 bits while the text allows it, so 15
+// million short lines cost 60 MB rather than 120 MB.
 class LineTable
 {
 public:
-    struct Scan
-    {
-        qsizetype lineCount = 1;
-        // Widest line in columns (tabs, wide and zero-width characters counted).
-        qsizetype widestColumns = 0;
-        bool allAscii = true;
-    };
+    LineTable() { clear(); }
 
-    // Rebuilds the table for bytes and returns what the pass learnt.
-    Scan build(const QByteArray &bytes);
+    // Takes in what was appended to text since the last call: text[from,
+    // size), where from is the size the text had then (0 after clear()).
+    void extend(const QByteArray &text, qsizetype from);
+    // The table of the empty text: one empty line.
     void clear();
 
-    qsizetype lineCount() const { return m_count; }
+    qsizetype lineCount() const { return m_wide ? m_wideStarts.size() : m_starts.size(); }
     qsizetype lineStart(qsizetype line) const
     {
-        return m_narrow ? qsizetype(m_narrow[line]) : qsizetype(m_wide[line]);
+        return m_wide ? qsizetype(m_wideStarts[line]) : qsizetype(m_starts[line]);
     }
     // The line holding byte offset; an offset at a line's start belongs to it.
     qsizetype lineAt(qsizetype offset) const;
+    // Widest line in columns (tabs, wide and zero-width characters counted).
+    qsizetype widestColumns() const { return std::max(m_widestClosed, m_openColumns); }
+    bool allAscii() const { return m_allAscii; }
 
 private:
-    qsizetype m_count = 0;
-    std::unique_ptr<quint32[]> m_narrow;
-    std::unique_ptr<qint64[]> m_wide;
+    template <typename Offset>
+    void scan(const char *data, qsizetype from, qsizetype size, GrowingArray<Offset> &starts);
+    void widen();
+
+    GrowingArray<quint32> m_starts;
+    GrowingArray<qint64> m_wideStarts;
+    bool m_wide = false;
+    // The last line may still grow: its start, and its columns so far (a CR
+    // at the very end counted, as it shows until an LF makes it a break).
+    qsizetype m_openStart = 0;
+    qsizetype m_openColumns = 0;
+    qsizetype m_widestClosed = 0; // of the lines before it
+    bool m_allAscii = true;
 };

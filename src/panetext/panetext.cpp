@@ -25,10 +25,26 @@ PaneText::PaneText()
 void PaneText::setUtf8(QByteArray bytes)
 {
     m_bytes = std::move(bytes);
-    const LineTable::Scan scan = m_lines.build(m_bytes);
-    m_widestColumns = scan.widestColumns;
-    m_utf16.reset(&m_bytes, scan.allAscii);
+    m_lines.clear();
+    m_utf16.reset(&m_bytes);
     m_lineColumns = {};
+    indexFrom(0);
+}
+
+void PaneText::append(QByteArrayView bytes)
+{
+    const qsizetype from = size();
+    m_bytes.append(bytes);
+    indexFrom(from);
+}
+
+void PaneText::indexFrom(qsizetype from)
+{
+    // The last line's column marks end where it ended.
+    if (m_lineColumns.line >= m_lines.lineCount() - 1)
+        m_lineColumns = {};
+    m_lines.extend(m_bytes, from);
+    m_utf16.appended(from, m_lines.allAscii());
 }
 
 QString PaneText::textBetween(qsizetype begin, qsizetype end) const

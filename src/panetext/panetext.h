@@ -4,16 +4,19 @@
 #include "panetext/utf16index.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <utility>
 #include <vector>
 
-// The text of the output pane: the UTF-8 bytes exactly as set, and the tables
-// that let a view find any line, column or UTF-16 offset without walking the
-// whole text. Positions are byte offsets on character boundaries. A line's
-// content excludes its break, LF or CR LF; a lone CR is an ordinary control
-// character of the line.
+// The text of the output pane: the UTF-8 bytes exactly as set or appended,
+// and the tables that let a view find any line, column or UTF-16 offset
+// without walking the whole text. Appending grows the tables by the new bytes
+// only, and leaves the model exactly as setting the whole text would.
+// Positions are byte offsets on character boundaries. A line's content
+// excludes its break, LF or CR LF; a lone CR is an ordinary control character
+// of the line (a CR at the end becomes part of a break when an LF follows).
 class PaneText
 {
 public:
@@ -23,6 +26,9 @@ public:
 
     // bytes must be valid UTF-8.
     void setUtf8(QByteArray bytes);
+    // bytes must be valid UTF-8 of whole characters.
+    void append(QByteArrayView bytes);
+    void clear() { setUtf8({}); }
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }
@@ -33,7 +39,7 @@ public:
     qsizetype lineStart(qsizetype line) const { return m_lines.lineStart(line); }
     qsizetype lineEnd(qsizetype line) const;
     qsizetype lineAt(qsizetype offset) const { return m_lines.lineAt(offset); }
-    qsizetype widestColumns() const { return m_widestColumns; }
+    qsizetype widestColumns() const { return m_lines.widestColumns(); }
 
     // The nearest caret position at or before offset: a character boundary
     // that does not split a CR LF.
@@ -71,12 +77,12 @@ private:
         std::vector<ColumnMark> marks;
     };
     const LineColumns &columnsOf(qsizetype line) const;
+    void indexFrom(qsizetype from);
     qsizetype snapForward(qsizetype offset) const;
     qsizetype snapBackward(qsizetype offset) const;
 
     QByteArray m_bytes;
     LineTable m_lines;
     Utf16Index m_utf16;
-    qsizetype m_widestColumns = 0;
     mutable LineColumns m_lineColumns;
 };

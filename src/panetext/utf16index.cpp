@@ -4,13 +4,26 @@
 
 #include <algorithm>
 
-void Utf16Index::reset(const QByteArray *bytes, bool allAscii)
+void Utf16Index::reset(const QByteArray *bytes)
 {
     m_bytes = bytes;
-    m_allAscii = allAscii;
+    m_allAscii = true;
     m_blockUnits.clear();
     m_blockUnits.shrink_to_fit();
-    m_totalUnits = allAscii ? bytes->size() : -1;
+    m_indexedBytes = 0;
+    m_indexedUnits = 0;
+}
+
+void Utf16Index::appended(qsizetype oldSize, bool allAscii)
+{
+    if (allAscii || !m_allAscii)
+        return;
+    // The text so far was ASCII: its blocks are known without reading it.
+    m_allAscii = false;
+    m_blockUnits.reserve(size_t(oldSize / kBlock + 1));
+    for (qsizetype block = 0; block < oldSize; block += kBlock)
+        m_blockUnits.push_back(block);
+    m_indexedBytes = m_indexedUnits = oldSize;
 }
 
 qsizetype Utf16Index::unitsBetween(qsizetype from, qsizetype to) const
@@ -18,34 +31,40 @@ qsizetype Utf16Index::unitsBetween(qsizetype from, qsizetype to) const
     return utf8::utf16Units(m_bytes->constData() + from, m_bytes->constData() + to);
 }
 
-void Utf16Index::ensureBuilt() const
+void Utf16Index::ensureIndexed() const
 {
-    if (m_totalUnits >= 0)
-        return;
     const qsizetype size = m_bytes->size();
-    m_blockUnits.reserve(size_t(size / kBlock + 1));
-    qsizetype units = 0;
-    for (qsizetype block = 0; block < size; block += kBlock) {
-        m_blockUnits.push_back(units);
-        units += unitsBetween(block, std::min(size, block + kBlock));
+    if (m_indexedBytes >= size)
+        return;
+    qsizetype at = m_indexedBytes;
+    qsizetype units = m_indexedUnits;
+    while (at < size) {
+        if (at % kBlock == 0)
+            m_blockUnits.push_back(units);
+        const qsizetype next = std::min(size, (at / kBlock + 1) * kBlock);
+        units += unitsBetween(at, next);
+        at = next;
     }
-    m_totalUnits = units;
+    m_indexedBytes = size;
+    m_indexedUnits = units;
 }
 
 qsizetype Utf16Index::utf16Size() const
 {
-    ensureBuilt();
-    return m_totalUnits;
+    if (m_allAscii)
+        return m_bytes->size();
+    ensureIndexed();
+    return m_indexedUnits;
 }
 
 qsizetype Utf16Index::utf16At(qsizetype byteOffset) const
 {
     if (m_allAscii)
         return byteOffset;
-    ensureBuilt();
+    ensureIndexed();
     const qsizetype block = byteOffset / kBlock;
     if (block >= qsizetype(m_blockUnits.size()))
-        return m_totalUnits;
+        return m_indexedUnits;
     return m_blockUnits[size_t(block)] + unitsBetween(block * kBlock, byteOffset);
 }
 
@@ -53,8 +72,8 @@ qsizetype Utf16Index::byteAt(qsizetype utf16Offset) const
 {
     if (m_allAscii)
         return std::clamp<qsizetype>(utf16Offset, 0, m_bytes->size());
-    ensureBuilt();
-    if (utf16Offset >= m_totalUnits)
+    ensureIndexed();
+    if (utf16Offset >= m_indexedUnits)
         return m_bytes->size();
     if (utf16Offset <= 0)
         return 0;

@@ -8,11 +8,15 @@
 // Converts between byte offsets into valid UTF-8 and UTF-16 offsets, as
 // QString and the accessibility interface count them. Pure ASCII needs no
 // table; otherwise the UTF-16 count at every 4 KiB is kept, built on first
-// use, so each lookup walks at most one block.
+// use and extended over appended bytes only, so each lookup walks at most
+// one block.
 class Utf16Index
 {
 public:
-    void reset(const QByteArray *bytes, bool allAscii);
+    // The index of bytes, which may be appended to afterwards (see appended()).
+    void reset(const QByteArray *bytes);
+    // Bytes were appended; allAscii tells whether the whole text still is ASCII.
+    void appended(qsizetype oldSize, bool allAscii);
 
     qsizetype utf16Size() const;
     // byteOffset must lie on a character boundary.
@@ -22,11 +26,12 @@ public:
 
 private:
     static constexpr qsizetype kBlock = 4096;
-    void ensureBuilt() const;
+    void ensureIndexed() const;
     qsizetype unitsBetween(qsizetype from, qsizetype to) const;
 
     const QByteArray *m_bytes = nullptr;
     bool m_allAscii = true;
     mutable std::vector<qsizetype> m_blockUnits; // units before each block
-    mutable qsizetype m_totalUnits = -1;
+    mutable qsizetype m_indexedBytes = 0;        // the table covers these
+    mutable qsizetype m_indexedUnits = 0;        // and they decode to these
 };

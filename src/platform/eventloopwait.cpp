@@ -21,7 +21,7 @@ bool hasEnded(pid_t pid)
 
 } // namespace
 
-bool EventLoopWait::waitForExit(pid_t pid, int pidfd)
+bool EventLoopWait::waitForExit(pid_t pid, int pidfd, WaitWork *work)
 {
     if (WaitForExitWithin(pid, pidfd, kQuietMilliseconds))
         return true;
@@ -32,27 +32,65 @@ bool EventLoopWait::waitForExit(pid_t pid, int pidfd)
     m_cancelled = false;
     Q_EMIT waitStarted();
 
+    bool ended = false;
+    QTimer stepTimer;
+    stepTimer.setSingleShot(true);
+    const auto step = [&] {
+        const int next = work->step();
+        if (ended && work->done())
+            loop.quit();
+        else if (next >= 0 && !stepTimer.isActive())
+            stepTimer.start(next);
+    };
+    if (work) {
+        const int wake = work->start();
+        if (wake >= 0) {
+            auto *notifier = new QSocketNotifier(wake, QSocketNotifier::Read, &loop);
+            connect(notifier, &QSocketNotifier::activated, &loop, step);
+        }
+        connect(&stepTimer, &QTimer::timeout, &loop, step);
+    }
+    const auto processEnded = [&] {
+        if (ended)
+            return;
+        ended = true;
+        if (!work) {
+            loop.quit();
+            return;
+        }
+        work->processEnded();
+        step();
+    };
+
     // A process descriptor becomes readable when the process ends; kernels
     // without one are polled.
-    QSocketNotifier *notifier = nullptr;
     QTimer poll;
     if (pidfd >= 0) {
-        notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, &loop);
-        connect(notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        auto *notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, &loop);
+        connect(notifier, &QSocketNotifier::activated, &loop, [&, notifier] {
+            notifier->setEnabled(false);
+            processEnded();
+        });
     } else {
         connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (hasEnded(pid))
-                loop.quit();
+            if (hasEnded(pid)) {
+                poll.stop();
+                processEnded();
+            }
         });
         poll.start(5);
     }
-    if (!hasEnded(pid) && !m_cancelled)
+    if (work)
+        step();
+    if (hasEnded(pid))
+        processEnded();
+    if (!m_cancelled && !(ended && (!work || work->done())))
         loop.exec();
 
     m_loop = nullptr;
     m_waiting = false;
     Q_EMIT waitFinished();
-    return !m_cancelled || hasEnded(pid);
+    return !m_cancelled;
 }
 
 void EventLoopWait::cancel()

@@ -10,6 +10,9 @@ namespace platform {
 
 // Waits for the interpreter inside a local event loop, so the window keeps
 // painting while a command runs, and lets the window end the command early.
+// A command that ends within a short first wait never enters the loop. In
+// the loop the work is stepped when its descriptor wakes it or when it asks
+// to be, and the wait lasts until the work is done after the process ended.
 // What input the window takes meanwhile is the window's business.
 class EventLoopWait : public QObject, public ProcessWait
 {
@@ -17,13 +20,14 @@ class EventLoopWait : public QObject, public ProcessWait
 public:
     using QObject::QObject;
 
-    bool waitForExit(pid_t pid, int pidfd) override;
+    bool waitForExit(pid_t pid, int pidfd, WaitWork *work) override;
 
 public Q_SLOTS:
     // Ends the command now running; does nothing when none runs.
     void cancel();
 
 Q_SIGNALS:
+    // Around the loop: the window holds its input in between.
     void waitStarted();
     void waitFinished();
 

@@ -22,6 +22,8 @@ namespace platform {
 namespace {
 
 constexpr int kGraceMilliseconds = 300;
+// Above the single digits that a POSIX shell's redirections can name.
+constexpr int kInterpreterOutputDescriptor = 10;
 
 struct Invocation
 {
@@ -42,7 +44,7 @@ Invocation splitInterpreterCommand(const QString &text)
 class BlockingWait final : public ProcessWait
 {
 public:
-    bool waitForExit(pid_t pid, int) override
+    bool waitForExit(pid_t pid, int, WaitWork *) override
     {
         siginfo_t info;
         while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
@@ -95,6 +97,11 @@ bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds)
     }
 }
 
+QString InterpreterOutputPath()
+{
+    return QStringLiteral("/dev/fd/") + QString::number(kInterpreterOutputDescriptor);
+}
+
 QString ExpandEnvironmentReferences(const QString &text)
 {
     QString result;
@@ -123,9 +130,13 @@ QString ExpandEnvironmentReferences(const QString &text)
     return result;
 }
 
-RunOutcome Run(const QString &commandText, int outputFd, ProcessWait *wait)
+RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
 {
-    const Invocation invocation = splitInterpreterCommand(ExpandEnvironmentReferences(commandText));
+    const QString expanded = options.verbatimFrom < 0
+                                 ? ExpandEnvironmentReferences(commandText)
+                                 : ExpandEnvironmentReferences(commandText.left(options.verbatimFrom))
+                                       + commandText.mid(options.verbatimFrom);
+    const Invocation invocation = splitInterpreterCommand(expanded);
 
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(invocation.program.constData()));
@@ -139,6 +150,7 @@ RunOutcome Run(const QString &commandText, int outputFd, ProcessWait *wait)
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, kInterpreterOutputDescriptor);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -163,7 +175,7 @@ RunOutcome Run(const QString &commandText, int outputFd, ProcessWait *wait)
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     BlockingWait blocking;
     RunOutcome outcome;
-    if (!(wait ? wait : &blocking)->waitForExit(pid, pidfd)) {
+    if (!(options.wait ? options.wait : &blocking)->waitForExit(pid, pidfd, options.work)) {
         outcome.ended = true;
         endSession(pid, pidfd);
     }

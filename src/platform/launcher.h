@@ -12,16 +12,40 @@ namespace platform {
 // they are; expanded text is not expanded again.
 QString ExpandEnvironmentReferences(const QString &text);
 
+// The path under which the interpreter reaches its output file: a descriptor
+// of its own that the launcher hands it, so the path names the open file and
+// no one can swap it, whatever the temporary folder's modes.
+QString InterpreterOutputPath();
+
+// Work that goes on while a command runs, stepped by a wait that keeps an
+// event loop going; a wait that blocks never starts it.
+class WaitWork
+{
+public:
+    virtual ~WaitWork() = default;
+    // The command runs past the wait's short first part, so the work starts.
+    // Returns a descriptor that becomes readable when step() has work, or -1.
+    virtual int start() = 0;
+    // The process has ended: the work completes what is left.
+    virtual void processEnded() = 0;
+    // Does a short slice of the work. Returns the milliseconds until it wants
+    // the next slice without being woken (0: at once), or -1.
+    virtual int step() = 0;
+    // True once nothing is left after processEnded().
+    virtual bool done() const = 0;
+};
+
 // How a caller waits for a started interpreter. The default blocks the thread;
 // a window supplies one that keeps painting and can end the command early.
 class ProcessWait
 {
 public:
     virtual ~ProcessWait() = default;
-    // Returns true once the process has ended (it is not reaped here), or false
-    // when the caller wants it ended now. pidfd is -1 where the kernel has no
-    // process descriptors.
-    virtual bool waitForExit(pid_t pid, int pidfd) = 0;
+    // Returns true once the process has ended (it is not reaped here) and the
+    // work, if it was started, is done; false when the caller wants the
+    // command ended now. pidfd is -1 where the kernel has no process
+    // descriptors. work may be nullptr.
+    virtual bool waitForExit(pid_t pid, int pidfd, WaitWork *work) = 0;
 };
 
 // True once the process has ended within milliseconds (it is not reaped).
@@ -33,13 +57,24 @@ struct RunOutcome
     bool ended = false;  // true when the caller ended the command early
 };
 
+struct RunOptions
+{
+    ProcessWait *wait = nullptr; // nullptr blocks
+    WaitWork *work = nullptr;    // stepped by a wait that keeps an event loop going
+    // References are expanded in the command text before this position only;
+    // the rest (the redirections, which name the output file) is taken as it
+    // is. Negative: the whole text.
+    qsizetype verbatimFrom = -1;
+};
+
 // Runs commandText, after expanding its references, to its end. A text of the
 // form "INTERPRETER /c REST" runs INTERPRETER with the two arguments "-c" and
 // REST. The interpreter gets no terminal, /dev/null as standard input, a
 // session of its own, and outputFd as its standard output and standard error,
-// so whatever it prints itself (a syntax error, say) is captured too.
+// so whatever it prints itself (a syntax error, say) is captured too; outputFd
+// is also open in it under InterpreterOutputPath().
 // Ending the command early ends its whole session: SIGTERM, then SIGKILL after
 // a short grace. Throws Error when the interpreter cannot be started.
-RunOutcome Run(const QString &commandText, int outputFd, ProcessWait *wait = nullptr);
+RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options = {});
 
 } // namespace platform

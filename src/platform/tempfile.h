@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <sys/types.h>
 
 // The temporary output file of a captured command.
 namespace platform {
@@ -17,34 +19,68 @@ QString BuildPath(const QString &folder, const QString &name);
 
 bool FileExists(const QString &path);
 
+// How many names the search for a free one draws before it gives up.
+inline constexpr int kTemporaryNameTries = 1000;
+
+// Where the search draws its names from: GetTempName unless a test puts a
+// source of its own (an empty one puts GetTempName back). Returns the source
+// it replaces.
+using TempNameSource = std::function<QString()>;
+TempNameSource SetTempNameSourceForTesting(TempNameSource source);
+
 // A file under a fresh name in the temporary folder, created exclusively and
 // readable by its owner only (0600) so no other user can plant or read it. It
-// is removed when the object goes, on every path.
+// is never opened again by name: the interpreter writes through a descriptor
+// of its own on the same open file, and the runner reads through its own. The
+// file is removed when the object goes, on every path.
 class TemporaryOutputFile
 {
 public:
-    // Draws names until one is free and creates it; throws Error when the
-    // temporary folder cannot be used.
+    // Draws names until one is free, at most kTemporaryNameTries, and creates
+    // it; throws Error when the temporary folder cannot be used or no name
+    // was free.
     TemporaryOutputFile();
     ~TemporaryOutputFile();
     TemporaryOutputFile(const TemporaryOutputFile &) = delete;
     TemporaryOutputFile &operator=(const TemporaryOutputFile &) = delete;
 
     const QString &path() const { return m_path; }
-    // Open for appending; a child that inherits it writes after what the
-    // redirection of its command line wrote.
-    int appendDescriptor() const { return m_fd; }
+    // Open for appending, for the interpreter: whatever writes through it
+    // lands after what is there.
+    int appendDescriptor() const { return m_appendFd; }
+    // The runner's own descriptor, for reading; the read offset is its own.
+    int readDescriptor() const { return m_fd; }
 
-    // The whole content by path, as the command left it: empty when the file is
-    // missing or empty. Throws Error when it cannot be opened or read.
-    QByteArray readAll() const;
-    // Deletes the file now; a file that is already gone is no failure.
-    // Throws Error when it cannot be deleted.
+    // Reads at most size bytes from where the last read stopped. Returns the
+    // bytes read, 0 at the current end, -1 when reading failed (errno says why).
+    qsizetype read(char *buffer, qsizetype size);
+    qint64 readOffset() const { return m_readOffset; }
+    // The file's size now, or -1.
+    qint64 size() const;
+    // Frees the disk blocks of what has been read, where the file system can
+    // (hole punching); the size and the offsets stay as they are.
+    void releaseRead();
+    // The offset up to which the blocks have been freed.
+    qint64 releasedOffset() const { return m_released; }
+    // The disk space the file takes now, in bytes.
+    qint64 allocatedBytes() const;
+    // True when the file system that holds the file has no space left to write.
+    bool fileSystemFull() const;
+
+    // Deletes the name now if it still names this file; a name that is gone,
+    // or names another file, is left alone. Throws Error when it cannot be
+    // deleted.
     void remove();
 
 private:
     QString m_path;
     int m_fd = -1;
+    int m_appendFd = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    qint64 m_readOffset = 0;
+    qint64 m_released = 0;
+    bool m_canRelease = true;
     bool m_removed = false;
 };
 

@@ -4,6 +4,8 @@ namespace Module1 {
 
 namespace {
 
+const QString kInterpreterPrefix = QStringLiteral("%ComSpec% /c ");
+
 bool isShellSafe(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
@@ -28,9 +30,14 @@ QString ShellWord(const QString &path)
 
 QString BuildCommandText(const QString &commandLine, const QString &temporaryPath)
 {
-    return QStringLiteral("%ComSpec% /c ") + commandLine
+    return kInterpreterPrefix + commandLine
            + (endsInDigit(commandLine) ? QStringLiteral(" >>") : QStringLiteral(">>"))
            + ShellWord(temporaryPath) + QStringLiteral(" 2<&1");
+}
+
+qsizetype RedirectionStart(const QString &commandLine)
+{
+    return kInterpreterPrefix.size() + commandLine.size();
 }
 
 } // namespace Module1

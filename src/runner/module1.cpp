@@ -1,21 +1,105 @@
 #include "runner/module1.h"
 
-#include "platform/codepage.h"
+#include "platform/error.h"
 #include "platform/launcher.h"
 #include "platform/tempfile.h"
+#include "runner/capturenotice.h"
+#include "runner/capturereader.h"
 #include "runner/commandtext.h"
+#include "runner/livecapture.h"
+#include "runner/outputtarget.h"
+
+#include <algorithm>
 
 namespace Module1 {
 
-QByteArray RunCapturedCommand(const QString &commandLine, platform::ProcessWait *wait)
+namespace {
+
+// Reads the whole output here, as it stands now: the command has ended.
+QByteArray readWhole(CaptureReader &reader)
+{
+    QByteArray whole;
+    const qint64 end = reader.file().size();
+    for (;;) {
+        const CaptureReader::Result result = reader.readOnceInto(whole, end);
+        if (result == CaptureReader::Result::Failed || reader.overBudget())
+            return whole;
+        if (result == CaptureReader::Result::AtEnd)
+            break;
+    }
+    reader.finish();
+    whole.append(reader.kept());
+    return whole;
+}
+
+CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool lost)
+{
+    CaptureEnd end;
+    // A command that ran to its end had everything read up to its end, unless
+    // the budget stopped the reading.
+    if (endedEarly || reader.overBudget())
+        end.leftOutBytes = std::max<qint64>(0, reader.file().size() - shownEnd);
+    end.overBudget = reader.overBudget();
+    end.readFailed = reader.failed() || lost;
+    end.folderFull = reader.sawFileSystemFull();
+    return end;
+}
+
+class Collected final : public OutputTarget
+{
+public:
+    QByteArray text;
+
+    void setOutput(QByteArray utf8) override { text = std::move(utf8); }
+    void beginOutput() override { text.clear(); }
+    void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
+    void endOutput() override {}
+};
+
+} // namespace
+
+void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const CaptureOptions &options)
 {
     // The file exists, empty, before the interpreter starts: the redirection
     // appends to it, and so does the interpreter's own output.
     platform::TemporaryOutputFile output;
-    platform::Run(BuildCommandText(commandLine, output.path()), output.appendDescriptor(), wait);
-    QByteArray captured = output.readAll();
-    output.remove();
-    return platform::toValidUtf8(std::move(captured));
+    CaptureReader reader(output, options.budget);
+    LiveCapture live(reader, target);
+    const QString text = BuildCommandText(commandLine, platform::InterpreterOutputPath());
+    const platform::RunOutcome outcome =
+        platform::Run(text, output.appendDescriptor(),
+                      {.wait = options.wait, .work = &live, .verbatimFrom = RedirectionStart(commandLine)});
+
+    // The command has run: from here on every trouble is a notice line.
+    if (!live.started()) {
+        reader.lookAtFileSystem();
+        QByteArray whole = readWhole(reader);
+        const CaptureEnd end = endOf(reader, reader.keptEnd(), false, false);
+        whole += NoticeLines(end, whole.isEmpty() || whole.endsWith('\n'));
+        target.setOutput(std::move(whole));
+    } else {
+        // The drain has finished or is stopped here; the reader is ours again.
+        if (outcome.ended)
+            live.stopEarly();
+        else
+            live.readRestIfUndrained();
+        reader.lookAtFileSystem();
+        const CaptureEnd end = endOf(reader, live.shownEnd(), outcome.ended, live.lostOutput());
+        target.appendOutput(NoticeLines(end, live.endsLine()));
+        target.endOutput();
+    }
+    try {
+        output.remove();
+    } catch (const platform::Error &) {
+        // Left where it is; the command's output stands all the same.
+    }
+}
+
+QByteArray RunCapturedCommand(const QString &commandLine, const CaptureOptions &options)
+{
+    Collected collected;
+    RunCapturedCommand(commandLine, collected, options);
+    return std::move(collected.text);
 }
 
 } // namespace Module1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/outputbudget.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,14 +11,30 @@ class ProcessWait;
 
 namespace Module1 {
 
+class OutputTarget;
+
+struct CaptureOptions
+{
+    // How to wait; nullptr blocks. A wait that keeps an event loop going
+    // shows the output as it comes.
+    platform::ProcessWait *wait = nullptr;
+    qsizetype budget = kOutputBudget;
+};
+
 // Runs commandLine through the command interpreter with standard output and
-// standard error captured in a fresh temporary file, waits for it to end, and
-// returns what it printed as valid UTF-8 (empty when it printed nothing). The
-// file is deleted before the call returns, on every path.
-// With a wait, the caller decides how to wait and may end the command early;
-// the result is then what had been captured until then.
-// Throws platform::Error when the temporary folder cannot be used, the
-// interpreter cannot be started, or the file cannot be read or deleted.
-QByteArray RunCapturedCommand(const QString &commandLine, platform::ProcessWait *wait = nullptr);
+// standard error captured in a fresh temporary file, and hands what it prints
+// to target as valid UTF-8: whole when the command ends within the wait's
+// short first part, else as it is written. Output past the budget is left
+// out; lines of the runner's own after the output say what is missing
+// (capturenotice.h). With a wait that can end the command early, the output
+// is what had been captured until then. The file is deleted before the call
+// returns, on every path.
+// Throws platform::Error only while the command has not started: the
+// temporary folder cannot be used, no temporary name is free, or the
+// interpreter cannot be started. Once it has run, nothing is a failure.
+void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const CaptureOptions &options = {});
+
+// The same, with the whole output returned at the end.
+QByteArray RunCapturedCommand(const QString &commandLine, const CaptureOptions &options = {});
 
 } // namespace Module1

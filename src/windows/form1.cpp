@@ -459,6 +459,21 @@ void Form1::setOutputUtf8(const QByteArray &utf8)
     Text2->setUtf8(utf8);
 }
 
+void Form1::beginOutput()
+{
+    Text2->beginAppending();
+}
+
+void Form1::appendOutputUtf8(QByteArrayView utf8)
+{
+    Text2->appendUtf8(utf8);
+}
+
+void Form1::endOutput()
+{
+    Text2->endAppending();
+}
+
 QByteArray Form1::savedOutputBytes() const
 {
     return Text2->utf8();

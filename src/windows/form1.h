@@ -67,6 +67,9 @@ public:
     void removeHistoryItem(int index) override;
     void setOutputText(const QString &text) override;
     void setOutputUtf8(const QByteArray &utf8) override;
+    void beginOutput() override;
+    void appendOutputUtf8(QByteArrayView utf8) override;
+    void endOutput() override;
     void setDirectoryCaption(const QString &directory) override;
     platform::ProcessWait *commandWait() override { return &m_commandWait; }
 

@@ -1,6 +1,7 @@
 #include "console/commandconsole.h"
 #include "console/consolescreen.h"
 #include "platform/drives.h"
+#include "platform/tempfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,9 @@ struct ScreenFixture : ConsoleScreen
     void removeHistoryItem(int index) override { history.removeAt(index); }
     void setOutputText(const QString &text) override { output = text.toUtf8(); }
     void setOutputUtf8(const QByteArray &utf8) override { output = utf8; }
+    void beginOutput() override { output.clear(); }
+    void appendOutputUtf8(QByteArrayView utf8) override { output.append(utf8); }
+    void endOutput() override {}
     void setDirectoryCaption(const QString &directory) override { label = directory; }
 
     void enter(const QString &line)
@@ -289,14 +293,40 @@ private Q_SLOTS:
         QCOMPARE(screen.command, QString());
     }
 
-    void vanishedDirectoryShowsTheMessage()
+    void plantedNamesEndWithTheFailureMessage()
     {
-        // The label cannot be read back, so the line fails after it ran.
+        // Someone holds every name the search draws: the line fails with the
+        // program's message instead of searching for ever.
+        QTemporaryDir temporary;
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        const QStringList planted{QStringLiteral("radAAAAA.tmp"), QStringLiteral("radBBBBB.tmp")};
+        for (const QString &name : planted) {
+            QFile file(temporary.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        int drawn = 0;
+        const platform::TempNameSource old =
+            platform::SetTempNameSourceForTesting([&] { return planted.at(drawn++ % planted.size()); });
+        ScreenFixture screen;
+        screen.enter(QStringLiteral("echo hi"));
+        platform::SetTempNameSourceForTesting(old);
+        qunsetenv("TMPDIR");
+        QCOMPARE(screen.output, QByteArray("'echo hi' コマンドは受け付けません"));
+        QCOMPARE(drawn, platform::kTemporaryNameTries);
+        QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QCOMPARE(screen.command, QString());
+    }
+
+    void vanishedDirectoryKeepsTheOutput()
+    {
+        // The label cannot be read back after the command ran: the command's
+        // output stays and the label keeps its caption.
         QVERIFY(QDir(m_dir->filePath(QStringLiteral("sub"))).removeRecursively());
         ScreenFixture screen;
-        screen.enter(QStringLiteral("true"));
-        QCOMPARE(screen.output, QByteArray("'true' コマンドは受け付けません"));
+        screen.enter(QStringLiteral("echo ran"));
+        QVERIFY2(screen.output.endsWith("ran\n"), screen.output.constData());
         QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QCOMPARE(screen.command, QString());
     }
 };
 

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void accessibleFollowsCaretAndLines();
     void contextMenuReadsLikeTheCommandBoxs_data();
     void contextMenuReadsLikeTheCommandBoxs();
+    void appendingFollowsTheEndThenShowsTheTop();
+    void appendingGrowsTheLastLine();
 };
 
 void TestOutputPane::selectAllCopiesExactText_data()
@@ -500,6 +502,57 @@ void TestOutputPane::contextMenuReadsLikeTheCommandBoxs()
         QVERIFY(boxTexts.contains(texts.at(0)));
         QVERIFY(boxTexts.contains(texts.at(1)));
     }
+}
+
+void TestOutputPane::appendingFollowsTheEndThenShowsTheTop()
+{
+    auto pane = shownPane("the previous output\n");
+    QVERIFY(pane);
+    pane->selectAll();
+    pane->beginAppending();
+    QVERIFY(pane->isAppending());
+    QCOMPARE(pane->text(), QString());
+    QVERIFY(!pane->hasSelection());
+
+    const QByteArray whole = numberedLines(1000, 120) + "\n終わり";
+    for (qsizetype at = 0; at < whole.size();) {
+        qsizetype next = std::min<qsizetype>(whole.size(), at + 997);
+        while (next < whole.size() && (uchar(whole.at(next)) & 0xC0) == 0x80)
+            ++next;
+        pane->appendUtf8(QByteArrayView(whole).sliced(at, next - at));
+        at = next;
+    }
+    // Within a refresh the view follows the last line.
+    const qsizetype last = pane->paneText().lineCount() - 1;
+    QTRY_VERIFY(pane->firstVisibleLine() + pane->visibleLineCount() > last);
+    QCOMPARE(pane->firstVisibleLine(), pane->verticalScrollBar()->maximum());
+
+    pane->endAppending();
+    QVERIFY(!pane->isAppending());
+    QCOMPARE(pane->utf8(), whole);
+    QCOMPARE(pane->caretPosition(), 0);
+    QCOMPARE(pane->firstVisibleLine(), 0);
+    QCOMPARE(pane->horizontalScrollBar()->value(), 0);
+    // The same view as the whole text set at once.
+    auto set = shownPane(whole);
+    QVERIFY(set);
+    QCOMPARE(pane->verticalScrollBar()->maximum(), set->verticalScrollBar()->maximum());
+    QCOMPARE(pane->horizontalScrollBar()->maximum(), set->horizontalScrollBar()->maximum());
+    QCOMPARE(pane->paneText().widestColumns(), set->paneText().widestColumns());
+}
+
+void TestOutputPane::appendingGrowsTheLastLine()
+{
+    auto pane = shownPane({});
+    QVERIFY(pane);
+    pane->beginAppending();
+    pane->appendUtf8("abc");
+    QTRY_VERIFY(pane->paneText().size() == 3 && pane->verticalScrollBar()->maximum() == 0);
+    pane->viewport()->repaint(); // lays out the line as it is now
+    pane->appendUtf8("def");
+    pane->endAppending();
+    const QRect box = pane->characterRect(0);
+    QCOMPARE(pane->positionAt(QPointF(pane->viewport()->width() - 1, box.center().y())), 6);
 }
 
 QTEST_MAIN(TestOutputPane)

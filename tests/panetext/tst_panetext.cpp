@@ -66,6 +66,7 @@ private Q_SLOTS:
     void lineTableMatchesReference();
     void utf16OffsetsMatchQString();
     void columnsOfLongLine();
+    void appendingEqualsSettingWhole();
     void controlCharactersShowAsPlaceholders();
     void selectionMimeDataIsLazyAndExact();
 };
@@ -167,6 +168,54 @@ void TestPaneText::columnsOfLongLine()
         const auto [found, foundColumn] = text.offsetAtColumn(0, column);
         QCOMPARE(foundColumn, column);
         QCOMPARE(text.columnAt(0, found), column);
+    }
+}
+
+// The start of the character at offset or, inside one, of the next.
+qsizetype characterBoundaryAtOrAfter(const QByteArray &bytes, qsizetype offset)
+{
+    while (offset < bytes.size() && (uchar(bytes.at(offset)) & 0xC0) == 0x80)
+        ++offset;
+    return offset;
+}
+
+void TestPaneText::appendingEqualsSettingWhole()
+{
+    QRandomGenerator random(31337);
+    for (int round = 0; round < 300; ++round) {
+        // Long lines now and then, so the column marks of a growing last line
+        // are built and must be dropped.
+        QByteArray bytes = randomText(random, random.bounded(1, 400));
+        if (round % 30 == 0)
+            bytes += QByteArray(9000 + random.bounded(4000), 'w') + "日\tz";
+        PaneText whole;
+        whole.setUtf8(bytes);
+        PaneText grown;
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype next =
+                characterBoundaryAtOrAfter(bytes, std::min<qsizetype>(bytes.size(), at + random.bounded(0, 40)));
+            grown.append(QByteArrayView(bytes).sliced(at, next - at));
+            at = next;
+            // Looked at between pieces, so lazily built tables must grow too.
+            if (random.bounded(8) == 0) {
+                QCOMPARE(grown.utf16Size(), QString::fromUtf8(bytes.first(at)).size());
+                const qsizetype last = grown.lineCount() - 1;
+                grown.columnAt(last, grown.lineEnd(last));
+            }
+        }
+        QCOMPARE(grown.bytes(), bytes);
+        QCOMPARE(grown.lineCount(), whole.lineCount());
+        for (qsizetype line = 0; line < whole.lineCount(); ++line) {
+            QCOMPARE(grown.lineStart(line), whole.lineStart(line));
+            QCOMPARE(grown.lineEnd(line), whole.lineEnd(line));
+            QCOMPARE(grown.columnAt(line, grown.lineEnd(line)), whole.columnAt(line, whole.lineEnd(line)));
+        }
+        QCOMPARE(grown.widestColumns(), whole.widestColumns());
+        QCOMPARE(grown.utf16Size(), whole.utf16Size());
+        for (qsizetype offset = 0; offset <= bytes.size(); offset = characterBoundaryAtOrAfter(bytes, offset + 1)) {
+            QCOMPARE(grown.utf16At(offset), whole.utf16At(offset));
+            QCOMPARE(grown.offsetAtUtf16(whole.utf16At(offset)), offset);
+        }
     }
 }
 

@@ -1,3 +1,6 @@
+#include "scratchfilesystem.h"
+#include "testfiles.h"
+
 #include "platform/codepage.h"
 #include "platform/drives.h"
 #include "platform/error.h"
@@ -6,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +34,31 @@ QByteArray runCapturing(const QString &text, platform::RunOutcome *outcome = nul
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// Random bytes, most of them pieces of UTF-8, some of them not.
+QByteArray randomBytes(QRandomGenerator &random, int length)
+{
+    static const QList<QByteArray> pieces{"a", "\n", "\r\n", "日", "é", "😀", "\xEF\xBB\xBF", "\xE6\x97",
+                                          "\x80", "\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90", "\xF0\x9F\x98"};
+    QByteArray bytes;
+    while (bytes.size() < length)
+        bytes += pieces.at(random.bounded(int(pieces.size())));
+    return bytes;
+}
+
+QByteArray decodeInPieces(const QByteArray &bytes, const QList<qsizetype> &cuts)
+{
+    platform::Utf8Stream stream;
+    QByteArray out;
+    qsizetype at = 0;
+    for (const qsizetype cut : cuts) {
+        stream.decode(QByteArrayView(bytes).sliced(at, cut - at), out);
+        at = cut;
+    }
+    stream.decode(QByteArrayView(bytes).sliced(at), out);
+    stream.finish(out);
+    return out;
 }
 
 } // namespace
@@ -145,12 +174,96 @@ private Q_SLOTS:
             struct stat st;
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
             QCOMPARE(int(st.st_mode & 0777), 0600);
-            QCOMPARE(file.readAll(), QByteArray());
+            char buffer[8];
+            QCOMPARE(file.read(buffer, sizeof buffer), 0);
             QVERIFY(::write(file.appendDescriptor(), "abc", 3) == 3);
-            QCOMPARE(file.readAll(), QByteArray("abc"));
+            QCOMPARE(file.read(buffer, sizeof buffer), 3);
+            QCOMPARE(QByteArray(buffer, 3), QByteArray("abc"));
+            QVERIFY(::write(file.appendDescriptor(), "de", 2) == 2);
+            QCOMPARE(file.read(buffer, sizeof buffer), 2); // from where the last read stopped
+            QCOMPARE(QByteArray(buffer, 2), QByteArray("de"));
         }
         QVERIFY(!QFile::exists(path)); // removed without remove(), as on an error path
         qunsetenv("TMPDIR");
+    }
+
+    void nameSearchGivesUp()
+    {
+        // Every name drawn is taken: the search ends with a failure, after
+        // its bounded number of tries.
+        QTemporaryDir dir;
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        QVERIFY(testfiles::writeFile(dir.filePath(QStringLiteral("radTAKEN.tmp")), "planted"));
+        int drawn = 0;
+        const platform::TempNameSource old = platform::SetTempNameSourceForTesting([&] {
+            ++drawn;
+            return QStringLiteral("radTAKEN.tmp");
+        });
+        QVERIFY_THROWS_EXCEPTION(platform::Error, platform::TemporaryOutputFile());
+        platform::SetTempNameSourceForTesting(old);
+        QCOMPARE(drawn, platform::kTemporaryNameTries);
+        QCOMPARE(testfiles::readFile(dir.filePath(QStringLiteral("radTAKEN.tmp"))), QByteArray("planted"));
+        qunsetenv("TMPDIR");
+    }
+
+    void readingFreesTheBlocksRead()
+    {
+        QTemporaryDir dir;
+        ScratchFileSystem scratch(dir.filePath(QStringLiteral("fs")), "16m");
+        QVERIFY2(scratch.isMounted(), qPrintable(scratch.error()));
+        qputenv("TMPDIR", QFile::encodeName(scratch.path()));
+        {
+            platform::TemporaryOutputFile file;
+            const QByteArray block(1 << 20, 'x');
+            for (int i = 0; i < 8; ++i)
+                QCOMPARE(::write(file.appendDescriptor(), block.constData(), block.size()), ssize_t(block.size()));
+            QVERIFY(file.allocatedBytes() >= 8 << 20);
+            std::vector<char> buffer(3 << 20);
+            while (file.read(buffer.data(), qsizetype(buffer.size())) > 0) {
+            }
+            file.releaseRead();
+            QCOMPARE(file.allocatedBytes(), 0);
+            QCOMPARE(file.size(), 8 << 20);
+            // Appending goes on at the end, after the hole.
+            QCOMPARE(::write(file.appendDescriptor(), "tail", 4), 4);
+            QCOMPARE(file.read(buffer.data(), 16), 4);
+            QCOMPARE(QByteArray(buffer.data(), 4), QByteArray("tail"));
+            QVERIFY(!file.fileSystemFull());
+        }
+        qunsetenv("TMPDIR");
+    }
+
+    void removeLeavesAnotherFileAlone()
+    {
+        QTemporaryDir dir;
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        platform::TemporaryOutputFile file;
+        QVERIFY(QFile::remove(file.path()));
+        QVERIFY(testfiles::writeFile(file.path(), "someone else's"));
+        file.remove();
+        QCOMPARE(testfiles::readFile(file.path()), QByteArray("someone else's"));
+        qunsetenv("TMPDIR");
+    }
+
+    void interpreterWritesThroughItsOwnDescriptor()
+    {
+        // The path names the interpreter's own descriptor on the output file:
+        // a later redirection of standard output does not change where it leads.
+        const QString path = platform::InterpreterOutputPath();
+        QCOMPARE(path, QStringLiteral("/dev/fd/10"));
+        QCOMPARE(runCapturing(QStringLiteral("%ComSpec% /c echo a >/dev/null>>") + path + QStringLiteral(" 2<&1")),
+                 QByteArray("a\n"));
+    }
+
+    void referencesAfterTheVerbatimPointStay()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const int fd = ::open(QFile::encodeName(out).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        const QString text = QStringLiteral("%ComSpec% /c echo %QV_WORD% '%QV_WORD%'");
+        platform::Run(text, fd, {.verbatimFrom = text.indexOf(QLatin1Char('\''))});
+        ::close(fd);
+        QCOMPARE(testfiles::readFile(out), QByteArray("value %QV_WORD%\n"));
     }
 
     void unusableTemporaryFolderThrows()
@@ -183,6 +296,88 @@ private Q_SLOTS:
         const QByteArray result = platform::toValidUtf8(input);
         QCOMPARE(result, output);
         QVERIFY(platform::isValidUtf8(result.constData(), result.size()));
+    }
+
+    void validUtf8AgreesWithQt()
+    {
+        // Without a byte-order mark, what Qt's own decoder gives.
+        QRandomGenerator random(11);
+        for (int round = 0; round < 500; ++round) {
+            QByteArray bytes = randomBytes(random, random.bounded(1, 60));
+            if (bytes.startsWith("\xEF\xBB\xBF"))
+                bytes.prepend('x');
+            QCOMPARE(platform::toValidUtf8(bytes), QString::fromUtf8(bytes).toUtf8());
+        }
+    }
+
+    void streamInPiecesEqualsTheWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<qsizetype>>("cuts");
+        QTest::newRow("japanese cut after one byte") << QByteArray("日本") << QList<qsizetype>{1};
+        QTest::newRow("japanese cut after two bytes") << QByteArray("日本") << QList<qsizetype>{2, 4};
+        QTest::newRow("emoji in four pieces") << QByteArray("😀") << QList<qsizetype>{1, 2, 3};
+        QTest::newRow("mark cut at the start") << QByteArray("\xEF\xBB\xBFx") << QList<qsizetype>{1, 2};
+        QTest::newRow("mark after a cut") << QByteArray("a\xEF\xBB\xBF") << QList<qsizetype>{2};
+        QTest::newRow("cut start then invalid") << QByteArray("\xE6\x97x") << QList<qsizetype>{2};
+        QTest::newRow("cut start left at the end") << QByteArray("ab\xF0\x9F\x98") << QList<qsizetype>{3};
+        QTest::newRow("empty pieces") << QByteArray("日") << QList<qsizetype>{0, 0, 1, 1, 3};
+        QTest::newRow("CR LF cut") << QByteArray("a\r\nb") << QList<qsizetype>{2};
+    }
+    void streamInPiecesEqualsTheWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<qsizetype>, cuts);
+        QCOMPARE(decodeInPieces(bytes, cuts), platform::toValidUtf8(bytes));
+    }
+
+    void streamOverRandomCutsEqualsTheWhole()
+    {
+        QRandomGenerator random(2024);
+        for (int round = 0; round < 2000; ++round) {
+            const QByteArray bytes = randomBytes(random, random.bounded(0, 40));
+            QList<qsizetype> cuts;
+            for (qsizetype at = 0; at < bytes.size();) {
+                at = std::min<qsizetype>(bytes.size(), at + random.bounded(0, 5));
+                cuts << at;
+            }
+            const QByteArray whole = platform::toValidUtf8(bytes);
+            QStringList at;
+            for (const qsizetype cut : cuts)
+                at << QString::number(cut);
+            QVERIFY2(decodeInPieces(bytes, cuts) == whole,
+                     qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(" cut at ") + at.join(u' ')));
+            QVERIFY(platform::isValidUtf8(whole.constData(), whole.size()));
+        }
+    }
+
+    void inputForCountsTheBytesBehindTheOutput()
+    {
+        // The bytes that inputFor names, decoded to their end, give exactly
+        // the first outputSize bytes of the output, at every character boundary.
+        QRandomGenerator random(5);
+        for (int round = 0; round < 300; ++round) {
+            const QByteArray head = randomBytes(random, random.bounded(0, 6));
+            const QByteArray bytes = randomBytes(random, random.bounded(1, 30));
+            platform::Utf8Stream stream;
+            QByteArray ignored;
+            stream.decode(head, ignored);
+            QByteArray output;
+            platform::Utf8Stream whole = stream;
+            whole.decode(bytes, output);
+            for (qsizetype size = 0; size <= output.size(); ++size) {
+                if (size < output.size() && (uchar(output.at(size)) & 0xC0) == 0x80)
+                    continue;
+                // Negative when the output covers only some of the bytes held from head.
+                const qsizetype input = stream.inputFor(bytes, size);
+                QVERIFY(input >= -stream.heldBack());
+                platform::Utf8Stream replay;
+                QByteArray part;
+                replay.decode((head + bytes).first(head.size() + input), part);
+                replay.finish(part);
+                QCOMPARE(part, ignored + output.first(size));
+            }
+        }
     }
 
     void driveIsTheSlash_data()

@@ -1,17 +1,87 @@
+#include "otheruser.h"
+#include "scratchfilesystem.h"
+#include "testfiles.h"
+
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/eventloopwait.h"
+#include "runner/capturenotice.h"
 #include "runner/commandtext.h"
 #include "runner/module1.h"
+#include "runner/outputtarget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 #include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+// What the runner handed on, and how: whole, or as it came.
+struct RecordingTarget : Module1::OutputTarget
+{
+    QByteArray text;
+    bool shownAsItCame = false;
+    bool ended = false;
+
+    void setOutput(QByteArray utf8) override { text = std::move(utf8); }
+    void beginOutput() override
+    {
+        shownAsItCame = true;
+        text.clear();
+    }
+    void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
+    void endOutput() override { ended = true; }
+};
+
+QByteArray seqOutput(int last)
+{
+    QByteArray text;
+    for (int i = 1; i <= last; ++i)
+        text += QByteArray::number(i) + '\n';
+    return text;
+}
+
+// The longest start of valid text whose bytes and four bytes a line fit budget.
+QByteArray keptWithin(const QByteArray &text, qsizetype budget)
+{
+    qsizetype cost = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype step = text.at(at) == '\n' ? 5 : 1;
+        if (cost + step > budget)
+            break;
+        cost += step;
+        ++at;
+    }
+    while (at > 0 && at < text.size() && (uchar(text.at(at)) & 0xC0) == 0x80)
+        --at;
+    return text.first(at);
+}
+
+// A shell command that prints each piece with printf, a pause between them,
+// to standard output or to standard error.
+QString printInPieces(const QByteArrayList &pieces, bool toStandardError)
+{
+    QStringList commands;
+    for (const QByteArray &piece : pieces) {
+        QString octal;
+        for (const char c : piece)
+            octal += QStringLiteral("\\%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
+        commands << QStringLiteral("printf '%1'%2").arg(octal, toStandardError ? QStringLiteral(" >&2") : QString());
+    }
+    return QStringLiteral("sleep 0.1; ") + commands.join(QStringLiteral("; sleep 0.2; "));
+}
+
+} // namespace
 
 class TestRunner : public QObject
 {
@@ -77,8 +147,10 @@ private Q_SLOTS:
         QTest::newRow("not utf-8") << "printf 'a\\377b'" << QByteArray("a\xEF\xBF\xBD" "b") << true;
         QTest::newRow("japanese") << "echo 日本語" << QByteArray("日本語\n") << true;
         QTest::newRow("waits for no input") << "cat" << QByteArray() << true;
-        // The comment swallows the redirection, so nothing makes the file again.
-        QTest::newRow("file deleted by the command") << "echo gone; rm -f \"$TMPDIR\"/rad*.tmp #" << QByteArray() << true;
+        // The comment swallows the redirection; the runner reads through its
+        // own descriptor, so the name going loses nothing.
+        QTest::newRow("file deleted by the command") << "echo gone; rm -f \"$TMPDIR\"/rad*.tmp #" << QByteArray("gone\n")
+                                                     << true;
     }
     void capturesOutput()
     {
@@ -130,7 +202,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const QByteArray output =
-            Module1::RunCapturedCommand(QStringLiteral("echo $$; sleep 1000 & sleep 1000"), &wait);
+            Module1::RunCapturedCommand(QStringLiteral("echo $$; sleep 1000 & sleep 1000"), {.wait = &wait});
         QVERIFY2(clock.elapsed() < 1300, qPrintable(QString::number(clock.elapsed())));
         bool ok = false;
         const pid_t session = output.trimmed().toInt(&ok);
@@ -143,17 +215,176 @@ private Q_SLOTS:
         platform::EventLoopWait wait;
         QTimer::singleShot(200, &wait, &platform::EventLoopWait::cancel);
         const QByteArray output =
-            Module1::RunCapturedCommand(QStringLiteral("trap '' TERM; echo $$; while :; do sleep 1; done"), &wait);
+            Module1::RunCapturedCommand(QStringLiteral("trap '' TERM; echo $$; while :; do sleep 1; done"),
+                                        {.wait = &wait});
         const pid_t session = output.trimmed().toInt();
         QVERIFY(session > 0);
         QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
+    }
+
+    void fullTemporaryFolderEndsWithTheNotice_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("runsOn");
+        QTest::newRow("ends at once") << "seq 1 100000" << false;
+        QTest::newRow("runs on") << "sleep 0.1; seq 1 100000" << true;
+    }
+    void fullTemporaryFolderEndsWithTheNotice()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, runsOn);
+        // A 64 KiB file system of its own as the temporary folder.
+        ScratchFileSystem small(m_tmp->filePath(QStringLiteral("small")), "64k");
+        QVERIFY2(small.isMounted(), qPrintable(small.error()));
+        qputenv("TMPDIR", QFile::encodeName(small.path()));
+        platform::EventLoopWait wait;
+        RecordingTarget target;
+        Module1::RunCapturedCommand(line, target, {.wait = &wait});
+        QCOMPARE(target.shownAsItCame, runsOn);
+        QVERIFY(QDir(small.path()).isEmpty());
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+
+        const QByteArray notice = Module1::FolderFullNotice().toUtf8() + '\n';
+        QVERIFY2(target.text.endsWith(notice), target.text.right(200).constData());
+        const QByteArray printed = target.text.chopped(notice.size());
+        QVERIFY(printed.size() < 65536 + 2 && printed.size() > 1000);
+        // What is there is the start of the output; the notice is on a line
+        // of its own, after a line break of its own where the output was cut.
+        const QByteArray seq = seqOutput(100000);
+        QVERIFY2(seq.startsWith(printed) || seq.startsWith(printed.chopped(1)), printed.right(40).constData());
+    }
+
+    void outputPastTheBudgetEndsWithTheNotice_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<qsizetype>("budget");
+        QTest::addColumn<bool>("runsOn");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<qint64>("leftOut");
+        const QByteArray seq = seqOutput(1000);
+        const QByteArray kept = keptWithin(seq, 1000);
+        QTest::newRow("ends at once") << "seq 1 1000" << qsizetype(1000) << false << kept
+                                      << qint64(seq.size() - kept.size());
+        QTest::newRow("runs on") << "sleep 0.1; seq 1 1000" << qsizetype(1000) << true << kept
+                                 << qint64(seq.size() - kept.size());
+        QTest::newRow("cut inside a line") << "seq 1 1000" << qsizetype(1002) << false << keptWithin(seq, 1002)
+                                           << qint64(seq.size() - keptWithin(seq, 1002).size());
+        QTest::newRow("japanese cut whole") << "printf '日本語日本語'" << qsizetype(10) << false
+                                            << QByteArray("日本語") << qint64(9);
+        // 2000 invalid bytes each become three; 333 fit, 1667 bytes are left out.
+        QByteArray replaced;
+        for (int i = 0; i < 333; ++i)
+            replaced += "\xEF\xBF\xBD";
+        QTest::newRow("invalid bytes") << "head -c 2000 /dev/zero | tr '\\0' '\\377'" << qsizetype(999) << false
+                                       << replaced << qint64(1667);
+        QTest::newRow("invalid bytes, runs on") << "sleep 0.1; head -c 2000 /dev/zero | tr '\\0' '\\377'"
+                                                << qsizetype(999) << true << replaced << qint64(1667);
+    }
+    void outputPastTheBudgetEndsWithTheNotice()
+    {
+        QFETCH(QString, line);
+        QFETCH(qsizetype, budget);
+        QFETCH(bool, runsOn);
+        QFETCH(QByteArray, kept);
+        QFETCH(qint64, leftOut);
+        platform::EventLoopWait wait;
+        RecordingTarget target;
+        Module1::RunCapturedCommand(line, target, {.wait = &wait, .budget = budget});
+        QCOMPARE(target.shownAsItCame, runsOn);
+        const QByteArray expected = kept + (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n")
+                                    + Module1::OverBudgetNotice(leftOut).toUtf8() + '\n';
+        QCOMPARE(target.text, expected);
+    }
+
+    void finalTextEqualsAWholeRead_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<bool>("toStandardError");
+        QTest::newRow("ascii") << QByteArrayList{"one\n", "two\nthr", "ee\n"} << false;
+        QTest::newRow("japanese split across reads") << QByteArrayList{"日\xE6\x9C", "\xAC語\n"} << false;
+        QTest::newRow("emoji split three ways") << QByteArrayList{"\xF0", "\x9F\x98", "\x80!"} << false;
+        QTest::newRow("invalid bytes") << QByteArrayList{"a\xFF", "\xFE" "b\xE6\x97", "x\xC0"} << false;
+        QTest::newRow("CR LF split") << QByteArrayList{"a\r", "\nb\r\n"} << false;
+        QTest::newRow("byte-order mark split") << QByteArrayList{"\xEF\xBB", "\xBFtext"} << false;
+        QTest::newRow("empty") << QByteArrayList{} << false;
+        QTest::newRow("stderr only") << QByteArrayList{"err", "or\n"} << true;
+    }
+    void finalTextEqualsAWholeRead()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(bool, toStandardError);
+        platform::EventLoopWait wait;
+        RecordingTarget target;
+        Module1::RunCapturedCommand(printInPieces(pieces, toStandardError), target, {.wait = &wait});
+        QVERIFY(target.shownAsItCame);
+        QVERIFY(target.ended);
+        QCOMPARE(target.text, platform::toValidUtf8(pieces.join()));
+    }
+
+    void endedEarlyPastTheBudget()
+    {
+        platform::EventLoopWait wait;
+        QTimer::singleShot(300, &wait, &platform::EventLoopWait::cancel);
+        RecordingTarget target;
+        Module1::RunCapturedCommand(QStringLiteral("yes"), target, {.wait = &wait, .budget = 1000});
+        // 166 lines and a "y" fit; the notice follows on a line of its own.
+        const QByteArray kept = keptWithin(QByteArray("y\n").repeated(1000), 1000);
+        QCOMPARE(kept, QByteArray("y\n").repeated(166) + 'y');
+        QVERIFY(target.text.startsWith(kept + '\n' + Module1::OverBudgetNotice(1).toUtf8().first(20)));
+        QVERIFY2(target.text.endsWith(" バイトは表示しません\n"), target.text.right(100).constData());
+    }
+
+    void referenceInTemporaryPathIsNotExpanded()
+    {
+        qputenv("QV_PART", "elsewhere");
+        const QString odd = m_tmp->filePath(QStringLiteral("a%QV_PART%b"));
+        QVERIFY(QDir().mkpath(odd));
+        qputenv("TMPDIR", QFile::encodeName(odd));
+        QCOMPARE(Module1::RunCapturedCommand(QStringLiteral("echo ok")), QByteArray("ok\n"));
+        QVERIFY(QDir(odd).isEmpty());
+        QDir(odd).removeRecursively();
+    }
+
+    void symlinkSwapByAnotherUserChangesNothing()
+    {
+        // A temporary folder anyone can write, without the sticky bit, and a
+        // file of root's that another user would like root to write into.
+        const QByteArray base = "/tmp/qv-swap-" + QByteArray::number(::getpid());
+        const QString shared = QString::fromLatin1(base + "/shared");
+        const QString victim = QString::fromLatin1(base + "/kept/victim");
+        QVERIFY(QDir().mkpath(shared) && QDir().mkpath(QString::fromLatin1(base + "/kept")));
+        QVERIFY(testfiles::setMode(QString::fromLatin1(base), 0755) && testfiles::setMode(shared, 0777));
+        QVERIFY(testfiles::writeFile(victim, "untouched\n") && testfiles::setMode(victim, 0644));
+        qputenv("TMPDIR", QFile::encodeName(shared));
+
+        // The other user replaces every capture file it sees by a symlink to the victim.
+        QProcess swapper;
+        swapper.setChildProcessModifier(becomeOtherUserOrExit);
+        swapper.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && [ ! -L \"$f\" ] "
+                                      "&& rm -f \"$f\" && ln -s \"$1\" \"$f\"; done; done"),
+                       shared, victim});
+        QVERIFY(swapper.waitForStarted());
+        QByteArrayList outputs;
+        for (int i = 0; i < 5; ++i)
+            outputs << Module1::RunCapturedCommand(QStringLiteral("sleep 0.3; echo secret%1").arg(i));
+        swapper.kill();
+        swapper.waitForFinished();
+        const QByteArray victimAfter = testfiles::readFile(victim);
+        QDir(QString::fromLatin1(base)).removeRecursively();
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+
+        QCOMPARE(victimAfter, QByteArray("untouched\n"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(outputs.at(i), "secret" + QByteArray::number(i) + '\n');
     }
 
     void cancelWithoutCommandDoesNothing()
     {
         platform::EventLoopWait wait;
         wait.cancel();
-        QCOMPARE(Module1::RunCapturedCommand(QStringLiteral("echo hi"), &wait), QByteArray("hi\n"));
+        QCOMPARE(Module1::RunCapturedCommand(QStringLiteral("echo hi"), {.wait = &wait}), QByteArray("hi\n"));
     }
 };
 

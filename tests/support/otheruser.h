@@ -41,3 +41,11 @@ inline int runAsOtherUser(const std::function<int()> &check)
         return kCannotRunAsOtherUser;
     return WEXITSTATUS(status);
 }
+
+// For QProcess::setChildProcessModifier: the child becomes the other user
+// before it runs, or ends at once with kCannotRunAsOtherUser.
+inline void becomeOtherUserOrExit()
+{
+    if (!becomeOtherUser())
+        ::_exit(kCannotRunAsOtherUser);
+}

@@ -322,6 +322,25 @@ private Q_SLOTS:
         QCOMPARE(form().Text2->text(), QStringLiteral("next\n"));
     }
 
+    void outputShowsWhileTheCommandRuns()
+    {
+        // What the pane shows while the command runs, looked at every 10 ms.
+        QStringList seen;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            const QString now = form().Text2->text();
+            if (seen.isEmpty() || seen.last() != now)
+                seen << now;
+        });
+        look.start(10);
+        type(QStringLiteral("echo first; sleep 1; echo second"));
+        look.stop();
+        QVERIFY2(seen.contains(QStringLiteral("first\n")), qPrintable(seen.join(QLatin1Char('|'))));
+        QCOMPARE(form().Text2->text(), QStringLiteral("first\nsecond\n"));
+        QCOMPARE(form().Text2->caretPosition(), 0);
+        QCOMPARE(form().Text2->firstVisibleLine(), 0);
+    }
+
     void keysTypedMeanwhileAreKeptClicksDropped()
     {
         QTimer::singleShot(100, [this] {

@@ -1,0 +1,296 @@
+// Output read as it is written, through Enter on a real Form1:
+//   --child yes SECONDS   `yes`, then Esc after SECONDS: milliseconds from Esc
+//                         until the window is idle and painted, the peak disk
+//                         space of the capture file (sampled every
+//                         millisecond), idle and peak resident memory;
+//   --child random        1 GB of /dev/urandom: milliseconds from the
+//                         command's end until the next line has been
+//                         answered, idle and peak resident memory;
+//   --child lines         a line every 100 ms for 3 s, each holding the time
+//                         it was written: milliseconds until it was painted.
+// The parent prints medians and worst cases as table rows, against the
+// output budget or the limits the window has to keep. --quick runs fewer and
+// shorter rounds. Run it on the offscreen platform, in a private TMPDIR.
+#include "formfixture.h"
+#include "procstat.h"
+#include "table.h"
+
+#include "pane/outputpane.h"
+#include "runner/outputbudget.h"
+#include "windows/form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+constexpr double MB = 1024.0 * 1024.0;
+
+qint64 realtimeNanoseconds()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void pressKey(QWidget *widget, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// Types line and presses Enter; returns once the window has handled it.
+void enter(Form1 &form, const QString &line)
+{
+    form.Combo1->setEditText(line);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(form.Combo1, &press);
+}
+
+// The largest disk space any capture file in folder takes, sampled on a
+// thread of its own until stopped.
+class DiskSampler
+{
+public:
+    explicit DiskSampler(const QByteArray &folder)
+        : m_thread([this, folder] {
+              while (!m_stop) {
+                  sample(folder);
+                  ::usleep(1000);
+              }
+          })
+    {
+    }
+    ~DiskSampler() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 peak() const { return m_peak; }
+
+private:
+    void sample(const QByteArray &folder)
+    {
+        DIR *dir = ::opendir(folder.constData());
+        if (!dir)
+            return;
+        while (const dirent *entry = ::readdir(dir)) {
+            if (std::strncmp(entry->d_name, "rad", 3) != 0)
+                continue;
+            struct stat st;
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                m_peak = std::max<qint64>(m_peak, qint64(st.st_blocks) * 512);
+        }
+        ::closedir(dir);
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_peak{0};
+    std::thread m_thread;
+};
+
+void report(std::initializer_list<double> figures)
+{
+    for (const double figure : figures)
+        std::printf("%.3f ", figure);
+    std::printf("\n");
+    std::fflush(stdout);
+    // The text is not torn down: only the figures matter.
+    std::_Exit(0);
+}
+
+int runYes(Form1 &form, int seconds)
+{
+    const qint64 idle = bench::residentBytes();
+    DiskSampler disk(QFile::encodeName(QDir::tempPath()));
+    QElapsedTimer clock;
+    qint64 escapedAt = -1;
+    QTimer::singleShot(seconds * 1000, [&] {
+        clock.start();
+        escapedAt = 0;
+        pressKey(form.Combo1, Qt::Key_Escape, QStringLiteral("\x1b"));
+    });
+    enter(form, QStringLiteral("yes"));
+    form.Text2->viewport()->repaint();
+    const double escToIdle = double(clock.nsecsElapsed()) / 1e6;
+    disk.stop();
+    if (escapedAt < 0)
+        return 1;
+    report({escToIdle, double(disk.peak()), double(idle), double(bench::peakResidentBytes())});
+    return 0;
+}
+
+int runRandom(Form1 &form)
+{
+    const qint64 idle = bench::residentBytes();
+    const QString endFile = QDir(QDir::tempPath()).filePath(QStringLiteral("random-ended"));
+    // The runner's redirection goes to the last command, so the time goes to its file.
+    enter(form, QStringLiteral("head -c 1000000000 /dev/urandom; date +%s%N >") + endFile + QStringLiteral("; true"));
+    enter(form, QStringLiteral("echo next"));
+    form.Text2->viewport()->repaint();
+    const qint64 answered = realtimeNanoseconds();
+    QFile ended(endFile);
+    if (!ended.open(QIODevice::ReadOnly) || form.Text2->text() != QStringLiteral("next\n"))
+        return 1;
+    const qint64 end = ended.readAll().trimmed().toLongLong();
+    report({double(answered - end) / 1e6, double(idle), double(bench::peakResidentBytes())});
+    return 0;
+}
+
+// Notes, at each paint of the pane, the lines that show for the first time.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(OutputPane *pane) : m_pane(pane) { pane->viewport()->installEventFilter(this); }
+    std::vector<double> latencies;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const qint64 now = realtimeNanoseconds();
+            const PaneText &text = m_pane->paneText();
+            for (; m_seen + 1 < text.lineCount(); ++m_seen) {
+                bool ok = false;
+                const qint64 written =
+                    text.textBetween(text.lineStart(m_seen), text.lineEnd(m_seen)).toLongLong(&ok);
+                if (ok)
+                    latencies.push_back(double(now - written) / 1e6);
+            }
+        }
+        return false;
+    }
+
+private:
+    OutputPane *m_pane;
+    qsizetype m_seen = 0;
+};
+
+int runLines(Form1 &form)
+{
+    PaintWatch watch(form.Text2);
+    enter(form, QStringLiteral("for i in $(seq 30); do date +%s%N; sleep 0.1; done"));
+    for (const double latency : watch.latencies)
+        std::printf("%.3f ", latency);
+    std::printf("\n");
+    std::fflush(stdout);
+    std::_Exit(watch.latencies.size() == 30 ? 0 : 1);
+}
+
+// Random bytes meet fonts that lack the scripts they decode to; the font
+// engine's warnings about that say nothing about the figures.
+QtMessageHandler standardHandler = nullptr;
+
+void quietFontWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QLatin1String("OpenType support missing")))
+        standardHandler(type, context, message);
+}
+
+int runChild(int argc, char *argv[])
+{
+    standardHandler = qInstallMessageHandler(quietFontWarnings);
+    QApplication app(argc, argv);
+    FormFixture window;
+    Form1 &form = window.form();
+    form.Text2->viewport()->repaint();
+    const QByteArray mode = argv[2];
+    if (mode == "yes")
+        return runYes(form, std::atoi(argv[3]));
+    if (mode == "random")
+        return runRandom(form);
+    return runLines(form);
+}
+
+std::vector<double> childFigures(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + arguments);
+    child.waitForFinished(-1);
+    std::vector<double> figures;
+    for (const QByteArray &field : child.readAllStandardOutput().simplified().split(' '))
+        if (!field.isEmpty())
+            figures.push_back(field.toDouble());
+    if (child.exitCode() != 0 || figures.empty()) {
+        std::fprintf(stderr, "child %s gave no figures\n", qPrintable(arguments.join(QLatin1Char(' '))));
+        std::exit(1);
+    }
+    return figures;
+}
+
+double worst(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+int runParent(int argc, char *argv[], bool quick)
+{
+    QCoreApplication app(argc, argv);
+    const double budget = double(Module1::kOutputBudget) / MB;
+
+    const int seconds = quick ? 2 : 5;
+    const int yesRounds = quick ? 3 : 10;
+    std::vector<double> escape, disk, yesGrowth;
+    for (int i = 0; i < yesRounds; ++i) {
+        const std::vector<double> f = childFigures({QStringLiteral("yes"), QString::number(seconds)});
+        escape.push_back(f.at(0));
+        disk.push_back(f.at(1) / MB);
+        yesGrowth.push_back((f.at(3) - f.at(2)) / MB);
+    }
+    const QByteArray yes = "yes " + QByteArray::number(seconds) + " s, Esc: ";
+    bench::printRow((yes + "peak RSS over idle / budget").constData(), worst(yesGrowth), budget, 1.6, "MB");
+    bench::printLimitRow((yes + "peak disk of the capture file").constData(), worst(disk), 64, "MB");
+    bench::printLimitRow((yes + "Esc->idle, median of " + QByteArray::number(yesRounds)).constData(),
+                         bench::median(escape), 100, "ms");
+    bench::printLimitRow((yes + "Esc->idle, worst of " + QByteArray::number(yesRounds)).constData(), worst(escape),
+                         100, "ms");
+
+    const int randomRounds = quick ? 1 : 3;
+    std::vector<double> answer, randomGrowth;
+    for (int i = 0; i < randomRounds; ++i) {
+        const std::vector<double> f = childFigures({QStringLiteral("random")});
+        answer.push_back(f.at(0));
+        randomGrowth.push_back((f.at(2) - f.at(1)) / MB);
+    }
+    bench::printLimitRow("1 GB urandom: end->next line answered", bench::median(answer), 2000, "ms");
+    bench::printRow("1 GB urandom: peak RSS over idle / budget", worst(randomGrowth), budget, 1.6, "MB");
+
+    const int lineRounds = quick ? 1 : 3;
+    std::vector<double> shown;
+    for (int i = 0; i < lineRounds; ++i) {
+        const std::vector<double> f = childFigures({QStringLiteral("lines")});
+        shown.insert(shown.end(), f.begin(), f.end());
+    }
+    bench::printLimitRow("line every 100 ms: written->painted, median", bench::median(shown), 100, "ms");
+    bench::printLimitRow("line every 100 ms: written->painted, worst", worst(shown), 100, "ms");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+    return runParent(argc, argv, argc > 1 && std::strcmp(argv[1], "--quick") == 0);
+}

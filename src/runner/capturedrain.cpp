@@ -1,0 +1,248 @@
+#include "runner/capturedrain.h"
+
+#include "platform/tempfile.h"
+#include "platform/writewatch.h"
+
+#include <QElapsedTimer>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace Module1 {
+
+namespace {
+
+// A write the watch did not report is noticed after this at the latest.
+constexpr int kIdleMilliseconds = 100;
+// Reads that caught up with the command are this far apart at least, so a
+// command that writes in small pieces is read in large ones.
+constexpr qint64 kReadSpacingNanoseconds = 2'000'000;
+// While the window has this much still to take, output waits in the file
+// (in the system's cache, not in the program), unless more than the unread
+// bound is waiting there: then the file's size comes first.
+constexpr qsizetype kQueuedMark = qsizetype(8) << 20;
+constexpr qint64 kUnreadBound = qint64(48) << 20;
+constexpr int kPausedMilliseconds = 5;
+// Buffers kept for the next reads, so they take no fresh pages.
+constexpr size_t kSpareBuffers = 4;
+
+void wake(int fd)
+{
+    const eventfd_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void clearWake(int fd)
+{
+    eventfd_t value;
+    [[maybe_unused]] const ssize_t n = ::read(fd, &value, sizeof value);
+}
+
+} // namespace
+
+CaptureDrain::CaptureDrain(CaptureReader &reader) : m_reader(reader) {}
+
+CaptureDrain::~CaptureDrain()
+{
+    stop();
+    if (m_windowWake >= 0)
+        ::close(m_windowWake);
+    if (m_threadWake >= 0)
+        ::close(m_threadWake);
+}
+
+int CaptureDrain::start()
+{
+    m_windowWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_threadWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_windowWake < 0 || m_threadWake < 0)
+        return -1;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error &) {
+        return -1;
+    }
+    return m_windowWake;
+}
+
+void CaptureDrain::request(Request next)
+{
+    int current = m_request.load();
+    // A stop is never undone by a later request.
+    while (current != Stop && current < next && !m_request.compare_exchange_weak(current, next)) {
+    }
+    if (m_threadWake >= 0)
+        wake(m_threadWake);
+}
+
+void CaptureDrain::finishReading()
+{
+    if (!m_thread.joinable()) {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+        return;
+    }
+    request(Finish);
+}
+
+void CaptureDrain::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    request(Stop);
+    m_thread.join();
+}
+
+void CaptureDrain::run()
+{
+    platform::TemporaryOutputFile &file = m_reader.file();
+    platform::WriteWatch watch(file.readDescriptor());
+    QElapsedTimer sinceRead;
+    qint64 limit = -1;
+    for (;;) {
+        const int now = m_request.load();
+        if (now == Stop)
+            break;
+        if (now == Finish && limit < 0) {
+            // Everything the command wrote is in the file now; a job it left
+            // running in the background does not keep the drain going.
+            m_reader.lookAtFileSystem();
+            limit = file.size();
+        }
+        // Once the command has ended, output past the budget is not read at all.
+        if (limit >= 0 && m_reader.overBudget())
+            break;
+        if (limit < 0 && mustPause()) {
+            pollfd wakeUp{m_threadWake, POLLIN, 0};
+            ::poll(&wakeUp, 1, kPausedMilliseconds);
+            clearWake(m_threadWake);
+            continue;
+        }
+        const CaptureReader::Result result = m_reader.readOnce(limit);
+        sinceRead.start();
+        if (!push() || result == CaptureReader::Result::Failed)
+            break;
+        if (result == CaptureReader::Result::Read) {
+            if (limit < 0)
+                m_reader.freeRead();
+            continue;
+        }
+        if (limit >= 0) {
+            m_reader.finish();
+            push();
+            break;
+        }
+        watch.wait(m_threadWake, kIdleMilliseconds);
+        const qint64 early = kReadSpacingNanoseconds - sinceRead.nsecsElapsed();
+        if (early > 0) {
+            pollfd wakeUp{m_threadWake, POLLIN, 0};
+            ::poll(&wakeUp, 1, int(early / 1'000'000) + 1);
+        }
+        clearWake(m_threadWake);
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    signalWindow();
+}
+
+bool CaptureDrain::mustPause()
+{
+    // Past the budget nothing is queued: the reading only frees the file.
+    if (m_reader.overBudget())
+        return false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_queuedBytes < kQueuedMark)
+            return false;
+    }
+    return m_reader.file().size() - m_reader.position() < kUnreadBound;
+}
+
+// Queues what the reader kept; false when no room could be had for it.
+bool CaptureDrain::push()
+{
+    if (m_reader.kept().isEmpty())
+        return true;
+    CapturePiece piece{{}, m_reader.keptEnd()};
+    PageBytes spare;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            spare = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    // Bytes that needed no change are queued in the buffer they were read
+    // into; the next read goes into the spare one.
+    if (m_reader.keptIsRead()) {
+        piece.utf8 = m_reader.exchangeReadBuffer(std::move(spare));
+    } else {
+        piece.utf8 = std::move(spare);
+        if (!piece.utf8.assign(m_reader.kept())) {
+            m_lost = true;
+            return false;
+        }
+    }
+    bool wasEmpty;
+    {
+        const std::lock_guard lock(m_mutex);
+        wasEmpty = m_queue.empty();
+        m_queuedBytes += piece.utf8.size();
+        m_queue.push_back(std::move(piece));
+    }
+    if (wasEmpty)
+        signalWindow();
+    return true;
+}
+
+void CaptureDrain::signalWindow()
+{
+    wake(m_windowWake);
+}
+
+bool CaptureDrain::take(std::vector<CapturePiece> &pieces, qsizetype maxBytes)
+{
+    // Cleared before the queue is looked at, so a piece queued meanwhile
+    // wakes the window again.
+    if (m_windowWake >= 0)
+        clearWake(m_windowWake);
+    bool more;
+    bool wasFull;
+    {
+        const std::lock_guard lock(m_mutex);
+        wasFull = m_queuedBytes >= kQueuedMark;
+        qsizetype taken = 0;
+        while (!m_queue.empty() && (taken == 0 || taken + m_queue.front().utf8.size() <= maxBytes)) {
+            taken += m_queue.front().utf8.size();
+            pieces.push_back(std::move(m_queue.front()));
+            m_queue.pop_front();
+        }
+        m_queuedBytes -= taken;
+        more = !m_queue.empty();
+    }
+    // A drain that waits for room goes on at once.
+    if (wasFull && m_threadWake >= 0)
+        wake(m_threadWake);
+    return more;
+}
+
+void CaptureDrain::giveBack(std::vector<CapturePiece> &pieces)
+{
+    const std::lock_guard lock(m_mutex);
+    for (CapturePiece &piece : pieces) {
+        if (m_spare.size() < kSpareBuffers)
+            m_spare.push_back(std::move(piece.utf8));
+    }
+    pieces.clear();
+}
+
+bool CaptureDrain::finished() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_finished && m_queue.empty();
+}
+
+} // namespace Module1

@@ -1,0 +1,189 @@
+#include "runner/capturereader.h"
+
+#include "platform/bytewords.h"
+#include "platform/tempfile.h"
+#include "platform/utf8.h"
+#include "runner/outputbudget.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Module1 {
+
+namespace {
+
+constexpr qsizetype kReadSize = qsizetype(1) << 20;
+constexpr qint64 kReleaseStep = qint64(1) << 20;
+
+qsizetype costOf(const char *data, qsizetype size)
+{
+    return size + kLineCost * bytewords::countByte(data, size, '\n');
+}
+
+// The longest start of text, ending on a character boundary, whose cost fits room.
+qsizetype fittingPrefix(const char *text, qsizetype size, qsizetype room)
+{
+    qsizetype at = 0;
+    while (at < size) {
+        const void *found = std::memchr(text + at, '\n', size_t(size - at));
+        const qsizetype lineEnd = found ? static_cast<const char *>(found) - text + 1 : size;
+        const qsizetype cost = costOf(text + at, lineEnd - at);
+        if (cost > room) {
+            // Part of the line, without its line feed.
+            const qsizetype content = lineEnd - at - (found ? 1 : 0);
+            return utf8::characterStart(text, size, at + std::min(room, content));
+        }
+        room -= cost;
+        at = lineEnd;
+    }
+    return at;
+}
+
+} // namespace
+
+CaptureReader::CaptureReader(platform::TemporaryOutputFile &file, qsizetype budget) : m_file(file), m_budget(budget)
+{
+}
+
+qint64 CaptureReader::position() const
+{
+    return m_file.readOffset();
+}
+
+void CaptureReader::freeRead()
+{
+    if (position() - m_file.releasedOffset() < kReleaseStep)
+        return;
+    lookAtFileSystem();
+    m_file.releaseRead();
+}
+
+void CaptureReader::lookAtFileSystem()
+{
+    if (m_file.fileSystemFull())
+        m_sawFull = true;
+}
+
+qsizetype CaptureReader::wanted(qint64 limit, qsizetype most) const
+{
+    return limit < 0 ? most : qsizetype(std::min<qint64>(most, limit - position()));
+}
+
+CaptureReader::Result CaptureReader::readOnce(qint64 limit)
+{
+    m_kept.truncate(0); // keeps its room for the next read
+    m_keptView = {};
+    m_keptIsRead = false;
+    const qsizetype want = wanted(limit, kReadSize);
+    if (want <= 0)
+        return Result::AtEnd;
+    if (!m_buffer.reserve(want)) {
+        m_failed = true;
+        return Result::Failed;
+    }
+    const qint64 start = position();
+    const qsizetype n = m_file.read(m_buffer.data(), want);
+    if (n < 0) {
+        m_failed = true;
+        return Result::Failed;
+    }
+    if (n == 0)
+        return Result::AtEnd;
+    if (!m_overBudget)
+        decodeRead(QByteArrayView(m_buffer.data(), n), start);
+    return Result::Read;
+}
+
+CaptureReader::Result CaptureReader::readOnceInto(QByteArray &whole, qint64 limit)
+{
+    // One read takes what the file holds, up to the room the budget leaves.
+    const qsizetype want = wanted(limit, std::max<qsizetype>(kReadSize, m_budget - m_used + 4));
+    if (want <= 0 || m_overBudget)
+        return readOnce(limit);
+    m_kept.truncate(0);
+    m_keptIsRead = false;
+    const qsizetype old = whole.size();
+    whole.resize(old + want);
+    const qint64 start = position();
+    const qsizetype n = m_file.read(whole.data() + old, want);
+    whole.truncate(old + std::max<qsizetype>(0, n));
+    if (n <= 0) {
+        m_failed = n < 0;
+        return n < 0 ? Result::Failed : Result::AtEnd;
+    }
+    const QByteArrayView raw(whole.constData() + old, n);
+    const platform::Utf8Stream before = m_stream;
+    if (m_stream.takeUnchanged(raw)) {
+        m_keptView = raw;
+        m_keptEnd = position();
+        keep(before, raw, start);
+        whole.truncate(old + m_keptView.size());
+    } else {
+        // Rare: decoded from a copy, then appended.
+        m_buffer.assign(raw);
+        whole.truncate(old);
+        decodeRead(m_buffer.view(), start);
+        whole.append(m_keptView);
+    }
+    m_keptView = {};
+    return Result::Read;
+}
+
+// Decodes raw, read from file offset start, into what is kept.
+void CaptureReader::decodeRead(QByteArrayView raw, qint64 start)
+{
+    const platform::Utf8Stream before = m_stream;
+    if (m_stream.takeUnchanged(raw)) {
+        m_keptView = raw;
+        m_keptIsRead = true;
+    } else {
+        m_stream.decode(raw, m_kept);
+        m_keptView = m_kept;
+    }
+    m_keptEnd = position() - m_stream.heldBack();
+    keep(before, raw, start);
+}
+
+void CaptureReader::finish()
+{
+    m_kept.truncate(0);
+    m_keptView = {};
+    m_keptIsRead = false;
+    if (m_overBudget || m_stream.heldBack() == 0)
+        return;
+    const platform::Utf8Stream before = m_stream;
+    m_stream.finish(m_kept);
+    m_keptView = m_kept;
+    m_keptEnd = position();
+    keep(before, {}, position());
+}
+
+PageBytes CaptureReader::exchangeReadBuffer(PageBytes next)
+{
+    PageBytes read = std::move(m_buffer);
+    read.setSize(m_keptView.size());
+    m_buffer = std::move(next);
+    m_keptView = {};
+    m_keptIsRead = false;
+    return read;
+}
+
+// Keeps what decoding gave if it fits the budget, else the part that fits;
+// the rest of the output is then passed over.
+void CaptureReader::keep(const platform::Utf8Stream &before, QByteArrayView raw, qint64 rawStart)
+{
+    const qsizetype cost = costOf(m_keptView.data(), m_keptView.size());
+    if (m_used + cost <= m_budget) {
+        m_used += cost;
+        return;
+    }
+    const qsizetype fits = fittingPrefix(m_keptView.data(), m_keptView.size(), m_budget - m_used);
+    m_keptView = m_keptView.first(fits);
+    m_used = m_budget;
+    m_overBudget = true;
+    // finish() replaced each held byte by three; those that do not fit are
+    // left out.
+    m_keptEnd = raw.isEmpty() ? rawStart - before.heldBack() + fits / 3 : rawStart + before.inputFor(raw, fits);
+}
+
+} // namespace Module1
