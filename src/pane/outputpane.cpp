@@ -48,16 +48,21 @@ void OutputPane::setUtf8(QByteArray utf8)
         m_findField->textReplaced();
     m_text.setUtf8(platform::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
+    showFromTheTop();
+    if (tellScreenReader) {
+        QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
+        QAccessible::updateAccessibility(&update);
+    }
+}
+
+void OutputPane::showFromTheTop()
+{
     m_caret = m_anchor = 0;
     m_preferredX = -1;
     updateScrollRanges();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (tellScreenReader) {
-        QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
-        QAccessible::updateAccessibility(&update);
-    }
 }
 
 void OutputPane::clear()

@@ -90,6 +90,8 @@ private:
     void refreshAppended();
     void announceAppended();
     void updateScrollRanges();
+    // Caret and view at the start of the text, as a text set whole shows.
+    void showFromTheTop();
     void paintLine(QPainter &painter, qsizetype line, qreal y);
     const LineSlice &visibleSlice(qsizetype line);
 

@@ -61,10 +61,5 @@ void OutputPane::endAppending()
     m_refreshTimer.stop();
     announceAppended();
     // As a text set whole is shown: from the top, caret first.
-    m_caret = m_anchor = 0;
-    m_preferredX = -1;
-    updateScrollRanges();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    viewport()->update();
+    showFromTheTop();
 }
