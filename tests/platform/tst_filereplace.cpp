@@ -18,18 +18,10 @@ namespace {
 using testfiles::entriesOf;
 using testfiles::readFile;
 using testfiles::writeFile;
+using testfiles::statusOf;
 
 const QByteArray kOld = "old content, longer than the new one\n";
 const QByteArray kNew = "new\n";
-
-std::optional<struct stat> statusOf(const QString &path, bool followLinks = true)
-{
-    struct stat status;
-    const QByteArray name = QFile::encodeName(path);
-    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
-        return std::nullopt;
-    return status;
-}
 
 bool changeOwner(const QString &path, uid_t owner, gid_t group)
 {

@@ -35,15 +35,7 @@ using testfiles::entriesOf;
 using testfiles::readFile;
 using testfiles::setMode;
 using testfiles::writeFile;
-
-std::optional<struct stat> statusOf(const QString &path, bool followLinks = true)
-{
-    struct stat status;
-    const QByteArray name = QFile::encodeName(path);
-    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
-        return std::nullopt;
-    return status;
-}
+using testfiles::statusOf;
 
 // What a path is, without following a link: its type, mode and size.
 QString kindOf(const QString &path)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Plain file operations for the tests' fixtures, each reporting instead of
@@ -17,6 +20,9 @@ bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
 
 bool setMode(const QString &path, mode_t mode);
+
+// stat(2) of path, or lstat(2) without following a link; nothing when it fails.
+std::optional<struct stat> statusOf(const QString &path, bool followLinks = true);
 
 // Every entry of folder, hidden ones too, sorted by name.
 QStringList entriesOf(const QString &folder);
