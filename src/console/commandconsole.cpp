@@ -10,7 +10,6 @@ namespace console {
 
 namespace {
 
-constexpr int kHistoryCapacity = 10;
 constexpr qint16 kEnter = 13;
 
 // The output pane as the runner's target.

@@ -22,6 +22,9 @@ QString CommandFailureMessage(const QString &line);
 // interpreter's limit for one argument (MAX_ARG_STRLEN, 128 KiB).
 inline constexpr int kCommandLineLimit = 128 * 1024;
 
+// The history keeps the newest ten distinct lines.
+inline constexpr int kHistoryCapacity = 10;
+
 // The message for a line longer than kCommandLineLimit: "'", its first
 // kQuotedLength characters, "…' コマンドが長すぎるため受け付けません（131072 文字まで）".
 inline constexpr int kQuotedLength = 40;

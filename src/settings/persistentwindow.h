@@ -33,6 +33,9 @@ public:
     virtual int historyCount() const = 0;
     virtual QString historyItem(int index) const = 0;
     virtual void appendHistoryItem(const QString &text) = 0;
+    // How many entries the list keeps: the restore reads COMBO0 up to one
+    // below it.
+    virtual int historyCapacity() const = 0;
 
     // The held folder path SavePath.
     virtual QString savePath() const = 0;

@@ -68,7 +68,7 @@ void restoreLaterStart(PersistentWindow &window)
     skippingFailure([&] { platform::ChangeDrive(ReadSetting(kSection, QStringLiteral("LASTCPATH"))); });
     skippingFailure([&] { platform::ChangeDirectory(ReadSetting(kSection, QStringLiteral("LASTCPATH"))); });
     skippingFailure([&] { window.setSavePath(ReadSetting(kSection, QStringLiteral("SAVEPATH"))); });
-    for (int i = 0; i <= 9; ++i) {
+    for (int i = 0; i < window.historyCapacity(); ++i) {
         skippingFailure([&] {
             const QString entry = ReadSetting(kSection, historyKey(i));
             if (!entry.isEmpty())

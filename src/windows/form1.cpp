@@ -241,6 +241,11 @@ QString Form1::applicationFolder() const
     return settings::ApplicationFolder();
 }
 
+int Form1::historyCapacity() const
+{
+    return console::kHistoryCapacity;
+}
+
 void Form1::appendHistoryItem(const QString &text)
 {
     insertHistoryItem(historyCount(), text);

@@ -85,6 +85,7 @@ public:
     QList<QRectF> screensTwips() const override;
     float titleBarHeightTwips() const override;
     void appendHistoryItem(const QString &text) override;
+    int historyCapacity() const override;
     QString savePath() const override { return SavePath; }
     void setSavePath(const QString &path) override { SavePath = path; }
     QString applicationFolder() const override;

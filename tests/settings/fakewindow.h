@@ -44,6 +44,7 @@ struct FakeWindow : PersistentWindow
     int historyCount() const override { return int(history.size()); }
     QString historyItem(int index) const override { return history.at(index); }
     void appendHistoryItem(const QString &text) override { history += text; }
+    int historyCapacity() const override { return 10; }
     QString savePath() const override { return heldPath; }
     void setSavePath(const QString &path) override { heldPath = path; }
     QString applicationFolder() const override { return folder; }
