@@ -1,0 +1,84 @@
+// The keys of the command box beyond Enter: history, Tab completion, find
+// and the edit menu from the keyboard.
+#include "windows/form1.h"
+
+#include "console/completion.h"
+#include "pane/outputpane.h"
+#include "platform/drives.h"
+#include "platform/error.h"
+#include "windows/completionpopup.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+bool Form1::commandBoxKey(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.matches(QKeySequence::Find) && Text2->paneText().size() > 0) {
+        Text2->openFind();
+        return true;
+    }
+    if (key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier)
+        return completeWordBeforeCaret();
+    const bool menuKey = (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)
+        || (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier);
+    if (menuKey) {
+        openContextMenuOf(Combo1->lineEdit(), Combo1->lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    // Up on the empty box picks the newest line, as Down does.
+    if (key.key() == Qt::Key_Up && Combo1->currentIndex() < 0 && Combo1->count() > 0
+        && Combo1->currentText().isEmpty()) {
+        Combo1->setCurrentIndex(0);
+        return true;
+    }
+    if (key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown) {
+        Combo1->showPopup();
+        return true;
+    }
+    return false;
+}
+
+bool Form1::completeWordBeforeCaret()
+{
+    const QString line = Combo1->currentText();
+    if (line.isEmpty())
+        return false;
+    QLineEdit *edit = Combo1->lineEdit();
+    console::Completion completion;
+    try {
+        completion = console::Complete({line, edit->cursorPosition()}, platform::CurrentDirectory(), m_commands);
+    } catch (const platform::Error &) {
+        return false; // the current directory is gone: nothing to complete
+    }
+    const auto apply = [edit](const console::EditedLine &completed) {
+        edit->setText(completed.text);
+        edit->setCursorPosition(int(completed.caret));
+    };
+    switch (completion.outcome) {
+    case console::Completion::Outcome::NothingToComplete:
+        return false;
+    case console::Completion::Outcome::Completed:
+        apply(completion.line);
+        return true;
+    case console::Completion::Outcome::Choices:
+        apply(completion.line);
+        if (!m_completionPopup)
+            m_completionPopup = new CompletionPopup(Combo1);
+        m_completionPopup->offer(completion.candidates,
+                                 [completion, apply](qsizetype index) { apply(completion.lineWithCandidate(index)); });
+        return true;
+    }
+    return false;
+}
+
+void Form1::openContextMenuOf(QWidget *widget, const QPoint &at)
+{
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &menu);
+}
