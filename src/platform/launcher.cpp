@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -76,6 +77,13 @@ int reap(pid_t pid)
     return 128 + WTERMSIG(status);
 }
 
+QString expandedText(const QString &commandText, const RunOptions &options)
+{
+    if (options.verbatimFrom < 0)
+        return ExpandEnvironmentReferences(commandText);
+    return ExpandEnvironmentReferences(commandText.left(options.verbatimFrom)) + commandText.mid(options.verbatimFrom);
+}
+
 } // namespace
 
 bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds)
@@ -130,13 +138,18 @@ QString ExpandEnvironmentReferences(const QString &text)
     return result;
 }
 
+qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &options)
+{
+    const Invocation invocation = splitInterpreterCommand(expandedText(commandText, options));
+    qsizetype longest = invocation.program.size();
+    for (const QByteArray &argument : invocation.arguments)
+        longest = std::max(longest, argument.size());
+    return longest + 1;
+}
+
 RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
 {
-    const QString expanded = options.verbatimFrom < 0
-                                 ? ExpandEnvironmentReferences(commandText)
-                                 : ExpandEnvironmentReferences(commandText.left(options.verbatimFrom))
-                                       + commandText.mid(options.verbatimFrom);
-    const Invocation invocation = splitInterpreterCommand(expanded);
+    const Invocation invocation = splitInterpreterCommand(expandedText(commandText, options));
 
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(invocation.program.constData()));

@@ -75,9 +75,7 @@ void Form1::createControls()
     // The history is ours alone: no completion into an entry, no lines added by Qt.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    // One character more than a line may have: a line cut to fit the box is
-    // then still seen as too long, and refused instead of run cut.
-    Combo1->lineEdit()->setMaxLength(console::kCommandLineLimit + 1);
+    Combo1->lineEdit()->setMaxLength(console::kCommandBoxLength);
     Combo1->installEventFilter(this);
 
     Text2 = new OutputPane(this);

@@ -265,28 +265,32 @@ private Q_SLOTS:
     void pastedLine_data()
     {
         QTest::addColumn<int>("length");
+        QTest::addColumn<QChar>("filler");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("40,000 characters") << 40000 << true;
-        QTest::newRow("100,000 characters") << 100000 << true;
-        QTest::newRow("200,000 characters") << 200000 << false;
+        QTest::newRow("40,000 characters") << 40000 << QChar(u'x') << true;
+        QTest::newRow("100,000 characters") << 100000 << QChar(u'x') << true;
+        QTest::newRow("131,000 letters") << 131000 << QChar(u'x') << true;
+        QTest::newRow("131,060 letters: fits the box, not the kernel") << 131060 << QChar(u'x') << false;
+        QTest::newRow("50,003 hiragana: 150,009 bytes") << 50003 << QChar(0x3042) << false;
+        QTest::newRow("200,000 characters, cut by the box") << 200000 << QChar(u'x') << false;
     }
     void pastedLine()
     {
         QFETCH(int, length);
+        QFETCH(QChar, filler);
         QFETCH(bool, runs);
         const QString tail = QStringLiteral("; echo END-MARKER");
-        const QString line = QStringLiteral(": ") + QString(length - 2 - tail.size(), QLatin1Char('x')) + tail;
+        const QString line = QStringLiteral(": ") + QString(length - 2 - tail.size(), filler) + tail;
         QGuiApplication::clipboard()->setText(line);
         QTest::keyClick(form().Combo1, Qt::Key_V, Qt::ControlModifier);
         const QString held = form().Combo1->currentText();
         QTest::keyClick(form().Combo1, Qt::Key_Return);
         QCOMPARE(form().Combo1->currentText(), QString());
+        QCOMPARE(held, line.left(console::kCommandBoxLength));
         if (runs) {
-            QCOMPARE(held, line);
             QCOMPARE(form().Text2->text(), QStringLiteral("END-MARKER\n"));
             QCOMPARE(form().Combo1->itemText(0), line);
         } else {
-            QCOMPARE(held.size(), console::kCommandLineLimit + 1);
             QCOMPARE(form().Text2->text(), console::TooLongLineMessage(held));
             QCOMPARE(form().Combo1->count(), 0);
         }
