@@ -2,6 +2,7 @@
 
 #include "platform/drives.h"
 #include "platform/error.h"
+#include "settings/mod_rgn_proc.h"
 #include "settings/mod_rgn_userfunction.h"
 #include "settings/persistentwindow.h"
 #include "settings/positiontext.h"
@@ -81,6 +82,8 @@ void restoreLaterStart(PersistentWindow &window)
 
 void RestoreState(PersistentWindow &window)
 {
+    // Every key below comes from one reading of the file.
+    const mod_RGN_Proc::IniFileReading reading;
     skippingFailure([&] { window.setDirectoryCaption(platform::CurrentDirectory()); });
     if (ReadSetting(kSection, QStringLiteral("XPOS")).isEmpty())
         restoreFirstStart(window);

@@ -75,6 +75,10 @@ void Form1::createControls()
     // The history is ours alone: no completion into an entry, no lines added by Qt.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    // With a placeholder, an entry added to the empty list does not become
+    // current, so a restored history line is never laid out in the box (a
+    // long one costs milliseconds). An editable box does not show it.
+    Combo1->setPlaceholderText(QStringLiteral(" "));
     Combo1->lineEdit()->setMaxLength(console::kCommandBoxLength);
     Combo1->installEventFilter(this);
 

@@ -11,8 +11,10 @@
 #include "settings/settingspath.h"
 #include "settings/statepersistence.h"
 #include "testfiles.h"
+#include "version/project.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -87,6 +89,29 @@ std::optional<QMap<QByteArray, QByteArray>> parseStrictly(const QByteArray &file
     if (values.size() != keys.size())
         return std::nullopt;
     return values;
+}
+
+// Gives path to the other user, with mode.
+bool ownedByOtherUser(const QString &path, mode_t mode)
+{
+    return ::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherGroup) == 0 && setMode(path, mode);
+}
+
+// Every entry below folder, links not followed: its type, mode, owner and,
+// for a file, its content.
+QMap<QString, QString> treeOf(const QString &folder)
+{
+    QMap<QString, QString> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const auto status = statusOf(path, false);
+        QString description = status ? QStringLiteral("%1 %2").arg(status->st_mode, 0, 8).arg(status->st_uid) : QStringLiteral("gone");
+        if (status && S_ISREG(status->st_mode))
+            description += QLatin1Char(' ') + QString::fromUtf8(readFile(path));
+        tree.insert(path, description);
+    }
+    return tree;
 }
 
 QString firstStartSummary(const FakeWindow &window)
@@ -230,17 +255,21 @@ private Q_SLOTS:
         const QString designed = QStringLiteral("bin/quorvel.ini");
         const QString xdg = QStringLiteral("xdg/quorvel/quorvel.ini");
         const QString home = QStringLiteral("home/.config/quorvel/quorvel.ini");
-        QTest::newRow("writable folder, no file") << 0777 << QStringLiteral("none") << QStringLiteral("xdg") << 0777 << designed << designed;
-        QTest::newRow("writable folder, a file") << 0777 << QStringLiteral("file") << QStringLiteral("xdg") << 0777 << designed << designed;
-        QTest::newRow("writable folder, a link to a file") << 0777 << QStringLiteral("link") << QStringLiteral("xdg") << 0777 << designed << designed;
-        QTest::newRow("read-only folder, no file") << 0555 << QStringLiteral("none") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("read-only folder, XDG_CONFIG_HOME unset") << 0555 << QStringLiteral("none") << QString() << 0777 << home << designed;
-        QTest::newRow("read-only folder, XDG_CONFIG_HOME relative") << 0555 << QStringLiteral("none") << QStringLiteral("relative/xdg") << 0777 << home << designed;
-        QTest::newRow("read-only folder, a file there") << 0555 << QStringLiteral("file") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("read-only folder, a file there, own file made") << 0555 << QStringLiteral("file") << QStringLiteral("xdg made") << 0777 << xdg << xdg;
-        QTest::newRow("a folder of that name") << 0777 << QStringLiteral("folder") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("a FIFO of that name") << 0777 << QStringLiteral("fifo") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("a link to /dev/zero") << 0777 << QStringLiteral("devzero") << QStringLiteral("xdg") << 0777 << xdg << designed;
+        QTest::newRow("writable folder, no file") << 0777 << QStringLiteral("none") << QStringLiteral("xdg") << 0755 << designed << designed;
+        QTest::newRow("writable folder, a file") << 0777 << QStringLiteral("file") << QStringLiteral("xdg") << 0755 << designed << designed;
+        QTest::newRow("writable folder, a link to a file") << 0777 << QStringLiteral("link") << QStringLiteral("xdg") << 0755 << designed << designed;
+        QTest::newRow("read-only folder, no file") << 0555 << QStringLiteral("none") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("read-only folder, XDG_CONFIG_HOME unset") << 0555 << QStringLiteral("none") << QString() << 0755 << home << designed;
+        QTest::newRow("read-only folder, XDG_CONFIG_HOME relative") << 0555 << QStringLiteral("none") << QStringLiteral("relative/xdg") << 0755 << home << designed;
+        QTest::newRow("read-only folder, a file there") << 0555 << QStringLiteral("file") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("read-only folder, a file there, own file made") << 0555 << QStringLiteral("file") << QStringLiteral("xdg made") << 0755 << xdg << xdg;
+        QTest::newRow("a folder of that name") << 0777 << QStringLiteral("folder") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("a FIFO of that name") << 0777 << QStringLiteral("fifo") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("a link to /dev/zero") << 0777 << QStringLiteral("devzero") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        // An installed copy: bin of a prefix holding the desktop entry.
+        QTest::newRow("installed copy") << 0777 << QStringLiteral("installed") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("installed copy, a file there") << 0777 << QStringLiteral("installed file") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("another program's desktop entry: portable") << 0777 << QStringLiteral("other entry") << QStringLiteral("xdg") << 0755 << designed << designed;
         QTest::newRow("nowhere else to write: the file in place") << 0555 << QStringLiteral("file open to all") << QString() << 0555 << designed << designed;
         QTest::newRow("nowhere to write at all") << 0555 << QStringLiteral("file") << QString() << 0555 << home << designed;
     }
@@ -256,8 +285,13 @@ private Q_SLOTS:
         QDir dir(folder());
         QVERIFY(dir.mkdir(QStringLiteral("bin")) && dir.mkdir(QStringLiteral("xdg")) && dir.mkdir(QStringLiteral("home")));
         const QString ini = dir.filePath(QStringLiteral("bin/quorvel.ini"));
-        if (file.startsWith(QLatin1String("file")))
-            QVERIFY(writeFile(ini, "[Data]\n") && setMode(ini, file == QLatin1String("file") ? 0644 : 0666));
+        if (file.startsWith(QLatin1String("file")) || file == QLatin1String("installed file"))
+            QVERIFY(writeFile(ini, "[Data]\n") && setMode(ini, file == QLatin1String("file open to all") ? 0666 : 0644));
+        if (file.startsWith(QLatin1String("installed")) || file == QLatin1String("other entry")) {
+            const QString entry = file == QLatin1String("other entry") ? QStringLiteral("org.example.Other") : QStringLiteral(QUORVEL_APP_ID);
+            QVERIFY(dir.mkpath(QStringLiteral("share/applications")));
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("share/applications/") + entry + QStringLiteral(".desktop")), "[Desktop Entry]\n"));
+        }
         if (file == QLatin1String("link"))
             QVERIFY(writeFile(dir.filePath(QStringLiteral("real.ini")), "[Data]\n") && QFile::link(QStringLiteral("../real.ini"), ini));
         if (file == QLatin1String("folder"))
@@ -272,7 +306,9 @@ private Q_SLOTS:
             QCOMPARE(::chown(QFile::encodeName(dir.filePath(QStringLiteral("xdg/quorvel"))).constData(), kOtherUser, kOtherGroup), 0);
         }
         QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), mode_t(binMode)));
-        QVERIFY(setMode(dir.filePath(QStringLiteral("xdg")), 0777) && setMode(dir.filePath(QStringLiteral("home")), mode_t(homeMode)));
+        // The other user's own folders: another user's, or one open to all,
+        // would not be used.
+        QVERIFY(ownedByOtherUser(dir.filePath(QStringLiteral("xdg")), 0755) && ownedByOtherUser(dir.filePath(QStringLiteral("home")), mode_t(homeMode)));
 
         const QStringList arguments{QStringLiteral("path"), dir.filePath(QStringLiteral("bin/quorvel"))};
         const ChildRun run = runSettingsChild(arguments, folder(), true, childEnvironment(xdgConfigHome));
@@ -289,7 +325,7 @@ private Q_SLOTS:
         const QString designed = dir.filePath(QStringLiteral("bin/quorvel.ini"));
         const QByteArray left = "; left by an earlier run\n[Data]\nXPOS=100\nYPOS=200\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\n[Other]\nA=b\n";
         QVERIFY(writeFile(designed, left));
-        QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), 0555) && setMode(dir.filePath(QStringLiteral("home")), 0777));
+        QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), 0555) && ownedByOtherUser(dir.filePath(QStringLiteral("home")), 0755));
         const QStringList arguments{QStringLiteral("restore-save"), dir.filePath(QStringLiteral("bin/quorvel"))};
 
         const ChildRun first = runSettingsChild(arguments, folder(), true, childEnvironment(QString()));
@@ -829,7 +865,8 @@ private Q_SLOTS:
         QTest::newRow("FIFO") << QStringLiteral("fifo") << 1024 << true;
         QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero") << 1024 << true;
         QTest::newRow("folder") << QStringLiteral("folder") << 1024 << true;
-        QTest::newRow("1.2 GB file, 1 GiB of memory left") << QStringLiteral("huge") << 1024 << false;
+        QTest::newRow("70 MB file") << QStringLiteral("70 MB") << 1024 << true;
+        QTest::newRow("1.2 GB file, 1 GiB of memory left") << QStringLiteral("huge") << 1024 << true;
         QTest::newRow("48 MB file, 16 MiB of memory left") << QStringLiteral("large") << 16 << false;
     }
 
@@ -851,6 +888,8 @@ private Q_SLOTS:
         }
         if (kind == QLatin1String("large"))
             QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=old\n; " + QByteArray(48 * 1024 * 1024, 'x') + '\n'));
+        if (kind == QLatin1String("70 MB"))
+            QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=old\n; " + QByteArray(70 * 1000 * 1000, 'x') + '\n'));
         const QString before = kindOf(m_ini);
 
         const QStringList arguments{QStringLiteral("restore-save"), m_executable, QString::number(memoryRoom)};
@@ -861,10 +900,18 @@ private Q_SLOTS:
                                  .arg(centredLeft(expected)).arg(centredTop(expected)).arg(folder()).toUtf8());
         QCOMPARE(kindOf(m_ini), before);
         const QString own = m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"));
-        if (savedElsewhere)
-            QVERIFY(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"));
-        else
+        if (!savedElsewhere) {
             QVERIFY(!QFileInfo::exists(own));
+            QVERIFY2(run.errors.contains(QFile::encodeName(m_ini)) && run.errors.contains("保存できませんでした"), run.errors);
+            return;
+        }
+        // Saved beside it, said so, and read from there at the next start.
+        QVERIFY(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"));
+        QCOMPARE(QString::fromUtf8(run.errors), QStringLiteral("quorvel: %1 を読めないため、そのままにして設定を %2 に保存します\n").arg(m_ini, own));
+        const ChildRun next = runSettingsChild({QStringLiteral("restore-save"), m_executable}, folder(), false, childEnvironment());
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(next.output.startsWith("left=111\ntop=222\n"), next.output);
+        QCOMPARE(kindOf(m_ini), before);
     }
 
     // The file stays the one it was, whoever owns it and however it is
@@ -972,6 +1019,104 @@ private Q_SLOTS:
         QVERIFY(setMode(m_ini, 0600));
         QCOMPARE(readFile(m_ini), content);
         QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("quorvel.ini")});
+    }
+
+    // The user's own settings file, where the designed one cannot be used,
+    // must be the user's alone: a folder, link or file on its path that
+    // another user owns or can write is not used. Root runs an installed
+    // copy with XDG_CONFIG_HOME pointing at what the other user set up; the
+    // settings then go nowhere, and standard error says so.
+    void ownFileOnAnotherUsersPath_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("hazard"); // empty: the settings are saved
+        QTest::newRow("another user's folder holding their link") << QStringLiteral("their folder") << QStringLiteral("their が他のユーザーのものです");
+        QTest::newRow("their link in a sticky folder") << QStringLiteral("their link") << QStringLiteral("sticky/quorvel は他のユーザーが置いたシンボリックリンクです");
+        QTest::newRow("their file in the user's folder") << QStringLiteral("their file") << QStringLiteral("mine/quorvel/quorvel.ini が他のユーザーのものです");
+        QTest::newRow("a folder open to all") << QStringLiteral("open folder") << QStringLiteral("open に他のユーザーが書き込めます");
+        QTest::newRow("the user's file open to all") << QStringLiteral("open file") << QStringLiteral("mine/quorvel/quorvel.ini に他のユーザーが書き込めます");
+        QTest::newRow("the user's folder in a sticky folder") << QStringLiteral("sticky") << QString();
+        QTest::newRow("the user's link to the user's folder") << QStringLiteral("own link") << QString();
+    }
+
+    void ownFileOnAnotherUsersPath()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, hazard);
+        QDir dir(folder());
+        const auto mkdir = [&](const QString &name, mode_t mode, bool theirs) {
+            return dir.mkpath(name) && setMode(dir.filePath(name), mode) && (!theirs || ownedByOtherUser(dir.filePath(name), mode));
+        };
+        const auto link = [&](const QString &target, const QString &name, bool theirs) {
+            const QByteArray path = QFile::encodeName(dir.filePath(name));
+            return QFile::link(dir.filePath(target), dir.filePath(name))
+                   && (!theirs || ::lchown(path.constData(), kOtherUser, kOtherGroup) == 0);
+        };
+        // Their settings file, open to all, which root must not write.
+        const QByteArray theirs = "[Data]\nXPOS=5\nCOMBO0=their line\n";
+        QVERIFY(mkdir(QStringLiteral("real"), 0755, true));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("real/quorvel.ini")), theirs));
+        QVERIFY(ownedByOtherUser(dir.filePath(QStringLiteral("real/quorvel.ini")), 0666));
+        QString xdg;
+        if (setup == QLatin1String("their folder")) {
+            QVERIFY(mkdir(QStringLiteral("their"), 0755, true) && link(QStringLiteral("real"), QStringLiteral("their/quorvel"), true));
+            xdg = QStringLiteral("their/");
+        } else if (setup == QLatin1String("their link")) {
+            QVERIFY(mkdir(QStringLiteral("sticky"), 01777, false) && link(QStringLiteral("real"), QStringLiteral("sticky/quorvel"), true));
+            xdg = QStringLiteral("sticky");
+        } else if (setup == QLatin1String("their file") || setup == QLatin1String("open file")) {
+            QVERIFY(mkdir(QStringLiteral("mine/quorvel"), 0700, false));
+            const QString file = dir.filePath(QStringLiteral("mine/quorvel/quorvel.ini"));
+            QVERIFY(writeFile(file, theirs) && setMode(file, 0666));
+            if (setup == QLatin1String("their file"))
+                QVERIFY(ownedByOtherUser(file, 0666));
+            xdg = QStringLiteral("mine");
+        } else if (setup == QLatin1String("open folder")) {
+            QVERIFY(mkdir(QStringLiteral("open"), 0777, false));
+            xdg = QStringLiteral("open/");
+        } else if (setup == QLatin1String("sticky")) {
+            QVERIFY(mkdir(QStringLiteral("sticky/mine"), 0700, false) && setMode(dir.filePath(QStringLiteral("sticky")), 01777));
+            xdg = QStringLiteral("sticky/mine");
+        } else {
+            QVERIFY(mkdir(QStringLiteral("mine/quorvel"), 0700, false) && link(QStringLiteral("mine"), QStringLiteral("link"), false));
+            xdg = QStringLiteral("link");
+        }
+        // An installed copy, whose settings go to the configuration folder.
+        QVERIFY(dir.mkpath(QStringLiteral("bin")) && dir.mkpath(QStringLiteral("share/applications")));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("share/applications/" QUORVEL_APP_ID ".desktop")), "[Desktop Entry]\n"));
+        const QMap<QString, QString> before = treeOf(folder());
+
+        const QStringList arguments{QStringLiteral("restore-save"), dir.filePath(QStringLiteral("bin/quorvel"))};
+        const ChildRun run = runSettingsChild(arguments, folder(), false, childEnvironment(dir.filePath(xdg)));
+        QCOMPARE(run.exitCode, 0);
+        // Nothing of theirs is read either: a first start.
+        QVERIFY2(run.output.endsWith("history=\n"), run.output);
+        if (hazard.isEmpty()) {
+            QCOMPARE(run.errors, QByteArray());
+            const QString own = QFileInfo(dir.filePath(xdg)).canonicalFilePath() + QStringLiteral("/quorvel/quorvel.ini");
+            QVERIFY2(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"), qPrintable(own));
+            QCOMPARE(int(statusOf(own)->st_mode & 07777), 0600);
+            return;
+        }
+        const QString expected = QStringLiteral("quorvel: 設定を %1 に保存しません: %2\n")
+                                     .arg(QDir::cleanPath(dir.filePath(xdg)) + QStringLiteral("/quorvel/quorvel.ini"), folder() + QLatin1Char('/') + hazard);
+        QCOMPARE(QString::fromUtf8(run.errors), expected);
+        QCOMPARE(treeOf(folder()), before);
+    }
+
+    // A restore reads the file once: what GetIniString answers during it is
+    // what the file held when the restore began.
+    void readingAnswersFromOneRead()
+    {
+        QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=first\n"));
+        {
+            const mod_RGN_Proc::IniFileReading reading;
+            QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), QStringLiteral("first"));
+            QVERIFY(writeFile(m_ini, "[Data]\nXPOS=2\nCOMBO0=second\n"));
+            QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("XPOS")), QStringLiteral("1"));
+            QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), QStringLiteral("first"));
+        }
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), QStringLiteral("second"));
     }
 
     // Crash safety: a child that saves in a loop is killed at random moments;
