@@ -144,7 +144,7 @@ double windowStart()
 {
     QElapsedTimer clock;
     clock.start();
-    auto *form = new Form1;
+    auto *form = new windows::Form1;
     FirstPaint watcher;
     form->installEventFilter(&watcher);
     form->show();

@@ -14,7 +14,7 @@ namespace {
 constexpr qint16 kEnter = 13;
 
 // The output pane as the runner's target.
-class PaneOutput final : public Module1::OutputTarget
+class PaneOutput final : public runner::OutputTarget
 {
 public:
     explicit PaneOutput(ConsoleScreen &screen) : m_screen(screen) {}
@@ -47,7 +47,7 @@ QString CommandFailureMessage(const QString &line)
 QString TooLongLineMessage(const QString &line)
 {
     return QLatin1Char('\'') + line.left(kQuotedLength) + QStringLiteral("…' コマンドが長すぎるため受け付けません（")
-           + QString::number(Module1::LongestLineBytes(line)) + QStringLiteral(" バイトまで）");
+           + QString::number(runner::LongestLineBytes(line)) + QStringLiteral(" バイトまで）");
 }
 
 void AddToHistory(ConsoleScreen &screen)
@@ -74,7 +74,7 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
         if (keyAscii != kEnter)
             return;
         line = screen.commandText();
-        if (!Module1::FitsOneArgument(line)) {
+        if (!runner::FitsOneArgument(line)) {
             screen.setOutputText(TooLongLineMessage(line));
             screen.setCommandText(QString());
             return;

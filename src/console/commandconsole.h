@@ -4,10 +4,10 @@
 
 #include <QString>
 
-class ConsoleScreen;
-
 // The command handling behind the command box.
 namespace console {
+
+class ConsoleScreen;
 
 enum class LineKind {
     Directory, // "cd " in any case: the program changes directory itself
@@ -28,9 +28,9 @@ inline constexpr int kCommandBoxLength = int(platform::kArgumentLimit) + 1;
 // The history keeps the newest ten distinct lines.
 inline constexpr int kHistoryCapacity = 10;
 
-// The message for a line too long to run (Module1::FitsOneArgument): "'", its
+// The message for a line too long to run (runner::FitsOneArgument): "'", its
 // first kQuotedLength characters, "…' コマンドが長すぎるため受け付けません（N バイトまで）",
-// N the bytes the line may have (Module1::LongestLineBytes).
+// N the bytes the line may have (runner::LongestLineBytes).
 inline constexpr int kQuotedLength = 40;
 QString TooLongLineMessage(const QString &line);
 

@@ -2,7 +2,7 @@
 
 #include "platform/launcher.h"
 
-namespace Module1 {
+namespace runner {
 
 namespace {
 
@@ -55,4 +55,4 @@ qsizetype LongestLineBytes(const QString &commandLine)
     return platform::kArgumentLimit - redirection - 1;
 }
 
-} // namespace Module1
+} // namespace runner
