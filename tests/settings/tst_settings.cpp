@@ -1163,6 +1163,9 @@ private Q_SLOTS:
         }
         qInfo("%d of %d kills came while a save was under way", duringASave, kills);
         QVERIFY(duringASave > 0);
+        // What the killed saves left behind goes at the next save.
+        settings::SaveState(start);
+        QCOMPARE(entriesOf(folder()), QStringList{QStringLiteral("quorvel.ini")});
     }
 
     // Two programs that exit at the same moment: both save at once; the file
