@@ -67,6 +67,14 @@ public:
     qsizetype positionAt(const QPointF &viewportPoint);
     void ensureVisible(qsizetype offset);
 
+    // The font's size in steps of one point from its design size (0), within
+    // kSmallestZoom to kLargestZoom; Ctrl+wheel steps it too.
+    static constexpr int kSmallestZoom = -4;
+    static constexpr int kLargestZoom = 31;
+    int zoomStep() const { return m_zoomStep; }
+    void setZoomStep(int step);
+    void zoomBy(int steps) { setZoomStep(m_zoomStep + steps); }
+
     // The find field over the top right corner (Ctrl+F); F3 and Shift+F3
     // step through the matches of its query.
     void openFind();
@@ -87,6 +95,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void setUpScrolling();
@@ -125,6 +134,8 @@ private:
     qsizetype m_announced = 0; // bytes the screen reader has been told of
     QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
+    int m_zoomStep = 0;
+    int m_zoomWheelAngle = 0; // of a wheel that turns in finer steps than one notch
 };
 
 } // namespace pane

@@ -62,7 +62,7 @@ long long wholeGeneration(const QMap<QByteArray, QByteArray> &file, long long fr
 
 QSet<QByteArray> ownKeys()
 {
-    QSet<QByteArray> keys{"XPOS", "YPOS", "LASTCPATH", "SAVEPATH"};
+    QSet<QByteArray> keys{"XPOS", "YPOS", "LASTCPATH", "SAVEPATH", "WIDTH", "HEIGHT", "PANEZOOM"};
     for (int i = 0; i < kGenerationHistory; ++i)
         keys.insert("COMBO" + QByteArray::number(i));
     return keys;
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(first.output, QByteArray("left=100\ntop=200\nsavepath=/held\nhistory=ls|pwd\n"));
         const QString own = dir.filePath(QStringLiteral("home/.config/quorvel/quorvel.ini"));
         QCOMPARE(readFile(own), "; left by an earlier run\n[Data]\nXPOS=111\nYPOS=222\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\nLASTCPATH="
-                                    + QFile::encodeName(folder()) + "\n[Other]\nA=b\n");
+                                    + QFile::encodeName(folder()) + "\nWIDTH=5055\nHEIGHT=3735\nPANEZOOM=0\n[Other]\nA=b\n");
         QCOMPARE(int(statusOf(own)->st_mode & 07777), 0600);
         QCOMPARE(int(statusOf(QFileInfo(own).path())->st_mode & 07777), 0700);
         QCOMPARE(readFile(designed), left);
@@ -565,7 +565,7 @@ private Q_SLOTS:
         window.history = QStringList{QStringLiteral("pwd"), QStringLiteral("ls")};
         settings::SaveState(window);
         QCOMPARE(readFile(m_ini), "[Data]\nXPOS=452\nYPOS=200\nLASTCPATH=" + QFile::encodeName(m_startDirectory)
-                                      + "\nSAVEPATH=" + QFile::encodeName(folder()) + "\nCOMBO0=pwd\nCOMBO1=ls\n");
+                                      + "\nSAVEPATH=" + QFile::encodeName(folder()) + "\nCOMBO0=pwd\nCOMBO1=ls\nWIDTH=5055\nHEIGHT=3735\nPANEZOOM=0\n");
     }
 
     void firstStartTest_data()
@@ -649,6 +649,106 @@ private Q_SLOTS:
         // Only the position is as on a first start.
         QCOMPARE(window.heldPath, QStringLiteral("/held"));
         QCOMPARE(window.history, QStringList{QStringLiteral("ls")});
+    }
+
+    // A window opens within the available area of its screen, shrunk to fit
+    // where it must but never below what its controls need (1500 x 1500
+    // here), and comes back at the size it was left at where that fits the
+    // screen. Twips at 288 dpi: a 640 x 480 screen is 3200 x 2400; the
+    // designed window 5055 x 3735.
+    void windowWithinTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: a first start
+        QTest::addColumn<QRectF>("screen");
+        QTest::addColumn<QRectF>("area");     // empty: the whole screen
+        QTest::addColumn<QSizeF>("smallest");
+        QTest::addColumn<QRectF>("window");
+        const QRectF small(0, 0, 3200, 2400);
+        const QRectF large(0, 0, 28800, 16200);
+        const QRectF whole;
+        const QSizeF smallest(1500, 1500);
+        QTest::newRow("first start, larger than the screen") << QByteArray() << small << whole << smallest << QRectF(0, 0, 3200, 2400);
+        QTest::newRow("first start, larger than the area under a panel") << QByteArray() << small << QRectF(0, 150, 3200, 2250) << smallest << QRectF(0, 150, 3200, 2250);
+        QTest::newRow("first start, smaller than the screen: centred") << QByteArray() << large << whole << smallest << QRectF(11872, 6232, 5055, 3735);
+        QTest::newRow("the saved position of the fault: title bar off") << QByteArray("XPOS=-930\nYPOS=-660\n") << small << whole << smallest << QRectF(0, 0, 3200, 2400);
+        QTest::newRow("title bar on, the window larger than the screen") << QByteArray("XPOS=-500\nYPOS=100\n") << small << whole << smallest << QRectF(0, 0, 3200, 2400);
+        QTest::newRow("controls need more than the screen") << QByteArray() << small << whole << QSizeF(4000, 3000) << QRectF(0, 0, 4000, 3000);
+        QTest::newRow("fits the screen: left where it was") << QByteArray("XPOS=-5000\nYPOS=100\n") << large << whole << smallest << QRectF(-5000, 100, 5055, 3735);
+        QTest::newRow("the size it was left at") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=10500\nHEIGHT=7500\n") << large << whole << smallest << QRectF(100, 200, 10500, 7500);
+        QTest::newRow("a size larger than the screen: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=30000\nHEIGHT=7500\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("a size below the controls' need: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=1000\nHEIGHT=1000\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("a size that is no number: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=wide\nHEIGHT=7500\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("WIDTH without HEIGHT: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=10500\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("a size that fits the screen, not the area") << QByteArray("XPOS=0\nYPOS=0\nWIDTH=3000\nHEIGHT=2300\n") << small << QRectF(0, 300, 3200, 2100) << smallest << QRectF(0, 300, 3000, 2100);
+    }
+
+    void windowWithinTheScreen()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QRectF, screen);
+        QFETCH(QRectF, area);
+        QFETCH(QSizeF, smallest);
+        QFETCH(QRectF, window);
+        if (!file.isEmpty())
+            QVERIFY(writeFile(m_ini, "[Data]\n" + file));
+        FakeWindow fake = designedWindow();
+        fake.screenWidth = float(screen.width());
+        fake.screenHeight = float(screen.height());
+        if (!area.isEmpty())
+            fake.areas = {area};
+        fake.smallest = smallest;
+        settings::RestoreState(fake);
+        QCOMPARE(QRectF(fake.left, fake.top, fake.width, fake.height), window);
+    }
+
+    // The save writes no position that leaves the title bar on every screen
+    // off: the one the next start would open at instead, centred. The size
+    // and the pane's zoom come after the designed keys.
+    void savedPosition_data()
+    {
+        QTest::addColumn<QPointF>("standing");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("on the screen") << QPointF(100, -400) << QByteArray("XPOS=100\nYPOS=-400\n");
+        QTest::newRow("title bar above the screen") << QPointF(100, -500) << QByteArray("XPOS=500\nYPOS=250\n");
+        QTest::newRow("off to the left, as the fault left it") << QPointF(-5100, 100) << QByteArray("XPOS=500\nYPOS=250\n");
+    }
+
+    void savedPosition()
+    {
+        QFETCH(QPointF, standing);
+        QFETCH(QByteArray, saved);
+        FakeWindow window = designedWindow();
+        window.screenWidth = 5000;
+        window.screenHeight = 3000;
+        window.left = float(standing.x());
+        window.top = float(standing.y());
+        window.width = 4000;
+        window.height = 2500;
+        window.zoom = -2;
+        settings::SaveState(window);
+        const QByteArray file = readFile(m_ini);
+        QVERIFY2(file.startsWith("[Data]\n" + saved), file.constData());
+        QVERIFY2(file.endsWith("\nWIDTH=4000\nHEIGHT=2500\nPANEZOOM=-2\n"), file.constData());
+    }
+
+    void paneZoomRestored_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("a step") << QByteArray("3") << 3;
+        QTest::newRow("smaller") << QByteArray("-2") << -2;
+        QTest::newRow("no number") << QByteArray("big") << 0;
+        QTest::newRow("missing") << QByteArray() << 0;
+    }
+
+    void paneZoomRestored()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, zoom);
+        QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\n" + (value.isEmpty() ? QByteArray() : "PANEZOOM=" + value + '\n')));
+        FakeWindow window = designedWindow();
+        settings::RestoreState(window);
+        QCOMPARE(window.zoom, zoom);
     }
 
     void laterStartRestoresEverything()
@@ -789,7 +889,7 @@ private Q_SLOTS:
         window.heldPath = QStringLiteral("/held");
         window.history = QStringList{QStringLiteral("ls")};
         settings::SaveState(window);
-        QCOMPARE(readFile(m_ini), QByteArray("[Data]\nXPOS=5\nLASTCPATH=/old\nYPOS=2000\nSAVEPATH=/held\nCOMBO0=ls\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[Data]\nXPOS=5\nLASTCPATH=/old\nYPOS=2000\nSAVEPATH=/held\nCOMBO0=ls\nWIDTH=5055\nHEIGHT=3735\nPANEZOOM=0\n"));
     }
 
     // Damaged settings files: the start goes on with what could be read, and
