@@ -8,7 +8,6 @@
 #include "runner/capturenotice.h"
 #include "runner/commandtext.h"
 #include "runner/module1.h"
-#include "runner/outputtarget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,20 +25,20 @@
 namespace {
 
 // What the runner handed on, and how: whole, or as it came.
-struct RecordingTarget : runner::OutputTarget
+struct RecordingTarget : screen::CommandOutput
 {
     QByteArray text;
     bool shownAsItCame = false;
     bool ended = false;
 
-    void setOutput(QByteArray utf8) override { text = std::move(utf8); }
+    void setOutput(QByteArray utf8, const screen::OutputEnd &) override { text = std::move(utf8); }
     void beginOutput() override
     {
         shownAsItCame = true;
         text.clear();
     }
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
-    void endOutput() override { ended = true; }
+    void endOutput(const screen::OutputEnd &) override { ended = true; }
 };
 
 QByteArray seqOutput(int last)
