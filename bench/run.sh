@@ -28,6 +28,7 @@ today=()
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/liveoutput/bench_liveoutput" $quick)
 echo
 (cd "$work" && "$bin/completion/bench_completion")
+(cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/settings/bench_restore" $quick)
 # The output pane on its own, beside QPlainTextEdit; the full run only.
 if [ -z "$quick" ]; then
     echo
