@@ -1077,29 +1077,46 @@ private Q_SLOTS:
     }
 
     // Run as another user than the file's owner, so the file's mode binds even
-    // for root.
+    // for root; the folder is that user's, so only the file's own mode can
+    // stop the save. A file that cannot be read is left alone and the
+    // settings go to the user's own file; one that cannot be written keeps
+    // the old settings, and standard error says that nothing was saved.
     void fileWithoutPermission_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("restored");
-        QTest::newRow("no write permission") << 0444 << QByteArray("left=100\ntop=200\nsavepath=/held\nhistory=ls|pwd\n");
-        QTest::newRow("no read permission") << 0222 << QByteArray("savepath=<folder>\nhistory=\n");
+        QTest::addColumn<bool>("savedToOwnFile");
+        QTest::newRow("no write permission") << 0444 << QByteArray("left=100\ntop=200\nsavepath=/held\nhistory=ls|pwd\n") << false;
+        QTest::newRow("no read permission") << 0222 << QByteArray("savepath=<folder>\nhistory=\n") << true;
     }
 
     void fileWithoutPermission()
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, restored);
+        QFETCH(bool, savedToOwnFile);
+        QDir dir(folder());
+        QVERIFY(dir.mkdir(QStringLiteral("app")) && dir.mkdir(QStringLiteral("home")));
+        QVERIFY(ownedByOtherUser(dir.filePath(QStringLiteral("app")), 0755) && ownedByOtherUser(dir.filePath(QStringLiteral("home")), 0755));
+        const QString designed = dir.filePath(QStringLiteral("app/quorvel.ini"));
         const QByteArray content = "[Data]\nXPOS=100\nYPOS=200\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\n; other\n";
-        QVERIFY(writeFile(m_ini, content));
-        QVERIFY(setMode(m_ini, mode_t(mode)));
-        QVERIFY(setMode(folder(), 0777)); // only the file's own mode can stop the save
-        const ChildRun run = runSettingsChild({QStringLiteral("restore-save"), m_executable}, folder(), true);
+        QVERIFY(writeFile(designed, content));
+        QVERIFY(setMode(designed, mode_t(mode)));
+        const QStringList arguments{QStringLiteral("restore-save"), dir.filePath(QStringLiteral("app/quorvel"))};
+        const ChildRun run = runSettingsChild(arguments, folder(), true, childEnvironment(QString()));
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.output.endsWith(restored.replace("<folder>", QFile::encodeName(folder()))), run.output);
-        QVERIFY(setMode(m_ini, 0600));
-        QCOMPARE(readFile(m_ini), content);
-        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("quorvel.ini")});
+        QVERIFY2(run.output.endsWith(restored.replace("<folder>", QFile::encodeName(dir.filePath(QStringLiteral("app"))))), run.output);
+        QVERIFY(setMode(designed, 0600));
+        QCOMPARE(readFile(designed), content);
+        QCOMPARE(entriesOf(dir.filePath(QStringLiteral("app"))), QStringList{QStringLiteral("quorvel.ini")});
+        const QString own = dir.filePath(QStringLiteral("home/.config/quorvel/quorvel.ini"));
+        if (savedToOwnFile) {
+            QVERIFY(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"));
+            QCOMPARE(QString::fromUtf8(run.errors), QStringLiteral("quorvel: %1 を読めないため、そのままにして設定を %2 に保存します\n").arg(designed, own));
+        } else {
+            QVERIFY(!QFileInfo::exists(own));
+            QCOMPARE(QString::fromUtf8(run.errors), QStringLiteral("quorvel: 設定を %1 に保存できませんでした\n").arg(designed));
+        }
     }
 
     // The user's own settings file, where the designed one cannot be used,
