@@ -36,22 +36,21 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
-// Names match case-insensitively. Case is folded only between well-formed
-// names, decoded with a leading U+FEFF kept: a byte that is not UTF-8 would
-// otherwise become U+FFFD and match any other such byte.
 bool isAscii(QByteArrayView text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Names match case-insensitively. Case is folded only between well-formed
+// names, decoded with a leading U+FEFF kept: a byte that is not UTF-8 would
+// otherwise become U+FFFD and match any other such byte. ASCII names, the
+// usual ones, are compared as they stand.
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
     if (a == b)
         return true;
-    if (a.size() != b.size() && isAscii(a) && isAscii(b))
-        return false;
     if (isAscii(a) && isAscii(b))
-        return a.compare(b, Qt::CaseInsensitive) == 0;
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     if (!codec::isValidUtf8(a.data(), a.size()) || !codec::isValidUtf8(b.data(), b.size()))
         return false;
     const auto decode = [](QByteArrayView name) {
@@ -191,14 +190,6 @@ std::optional<QByteArrayView> Index::value(QByteArrayView section, QByteArrayVie
         }
         return std::nullopt;
     }
-    return std::nullopt;
-}
-
-std::optional<QByteArray> findValue(const QByteArray &file, QByteArrayView section, QByteArrayView key)
-{
-    const Index index(file);
-    if (const auto found = index.value(section, key))
-        return found->toByteArray();
     return std::nullopt;
 }
 

@@ -42,9 +42,6 @@ private:
     QList<Key> m_keys;
 };
 
-// Index(file).value(section, key), for a single look-up.
-std::optional<QByteArray> findValue(const QByteArray &file, QByteArrayView section, QByteArrayView key);
-
 // The file with key in section set to value: the key's line changed after its
 // "=", or a line appended to the section, or the section appended to the file.
 // New lines end like the file's first line (LF when it has none).

@@ -23,9 +23,6 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QStyle>
-#include <QGuiApplication>
-#include <QTimer>
-#include <QScreen>
 
 namespace windows {
 
@@ -241,70 +238,6 @@ float Form1::titleBarHeightTwips() const
     // the style's title bar stands in for it.
     const int frameTop = geometry().y() - frameGeometry().y();
     return forms::PixelsToTwipsYf(frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight));
-}
-
-QList<QRectF> Form1::availableAreasTwips() const
-{
-    // Until the window is framed, its outer rectangle is its client area:
-    // room is kept below it for the title bar to come.
-    const int frameToCome = frameKnown() ? 0 : style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    QList<QRectF> areas;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        areas.append(QRectF(forms::PixelsToTwipsXf(area.x()), forms::PixelsToTwipsYf(area.y()),
-                            forms::PixelsToTwipsXf(area.width()),
-                            forms::PixelsToTwipsYf(std::max(area.height() - frameToCome, 0))));
-    }
-    return areas;
-}
-
-QSizeF Form1::smallestSizeTwips() const
-{
-    // The command box as narrow as it can show its text and button, beside
-    // the layout's margin; the pane below the box with room for its scroll
-    // bars; and the frame.
-    const QSize frame = frameGeometry().size() - size();
-    const int width = Combo1->minimumSizeHint().width() + 8 + frame.width();
-    const int height = Text2->y() + Text2->minimumSizeHint().height() + frame.height();
-    return QSizeF(forms::PixelsToTwipsXf(width), forms::PixelsToTwipsYf(height));
-}
-
-void Form1::setWindowSizeTwips(float width, float height)
-{
-    const QSize outer(forms::TwipsToPixelsX(width), forms::TwipsToPixelsY(height));
-    const QSize frame = frameGeometry().size() - size();
-    resize(std::max(outer.width() - frame.width(), 1), std::max(outer.height() - frame.height(), 1));
-    if (frameKnown())
-        m_pendingOuterSize.reset();
-    else
-        m_pendingOuterSize = outer;
-}
-
-bool Form1::frameKnown() const
-{
-    return frameGeometry().size() != size();
-}
-
-void Form1::takeOuterSize()
-{
-    if (!m_pendingOuterSize || !frameKnown())
-        return;
-    const QSize outer = *m_pendingOuterSize;
-    m_pendingOuterSize.reset();
-    setWindowSizeTwips(forms::PixelsToTwipsXf(outer.width()), forms::PixelsToTwipsYf(outer.height()));
-}
-
-void Form1::showEvent(QShowEvent *event)
-{
-    forms::Form::showEvent(event);
-    // Some window systems know the frame as soon as the window is shown.
-    QTimer::singleShot(0, this, &Form1::takeOuterSize);
-}
-
-void Form1::moveEvent(QMoveEvent *event)
-{
-    forms::Form::moveEvent(event);
-    takeOuterSize();
 }
 
 int Form1::paneZoom() const
