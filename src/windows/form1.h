@@ -85,8 +85,10 @@ public:
     void setWindowLeftTwips(float twips) override { setLeft(twips); }
     float windowTopTwips() const override { return Top(); }
     void setWindowTopTwips(float twips) override { setTop(twips); }
-    float windowWidthTwips() const override { return Width(); }
-    float windowHeightTwips() const override { return Height(); }
+    // Width() and Height(), or those it comes back to when maximised or
+    // full screen.
+    float windowWidthTwips() const override;
+    float windowHeightTwips() const override;
     float screenWidthTwips() const override;
     float screenHeightTwips() const override;
     QList<QRectF> screensTwips() const override;

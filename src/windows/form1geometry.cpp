@@ -18,6 +18,28 @@
 // frame is known.
 namespace windows {
 
+namespace {
+
+// The outer size of a window in its normal state.
+QSize normalOuterSize(const QWidget &window)
+{
+    if (!(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return window.frameGeometry().size();
+    return window.normalGeometry().size() + (window.frameGeometry().size() - window.size());
+}
+
+} // namespace
+
+float Form1::windowWidthTwips() const
+{
+    return forms::PixelsToTwipsXf(normalOuterSize(*this).width());
+}
+
+float Form1::windowHeightTwips() const
+{
+    return forms::PixelsToTwipsYf(normalOuterSize(*this).height());
+}
+
 QList<QRectF> Form1::availableAreasTwips() const
 {
     // Until the window is framed, its outer rectangle is its client area:

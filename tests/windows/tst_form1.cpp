@@ -525,6 +525,20 @@ private Q_SLOTS:
         QCOMPARE(form().Text2->width(), form().frameGeometry().width() - 8);
         QCOMPARE(form().Text2->geometry().bottom(), form().height() - 1);
     }
+
+    // A window closed maximised comes back at the size it had before.
+    void maximisedWindowKeepsItsNormalSize()
+    {
+        const QSize frame = form().frameGeometry().size() - form().size();
+        form().resize(QSize(600, 400) - frame);
+        QTRY_COMPARE(form().frameGeometry().size(), QSize(600, 400));
+        form().showMaximized();
+        QTRY_VERIFY(form().frameGeometry().width() > 600);
+        form().close();
+        QTRY_VERIFY(!m_fixture->isOpen());
+        m_fixture->reopen();
+        QTRY_COMPARE(form().frameGeometry().size(), QSize(600, 400));
+    }
 };
 
 QTEST_MAIN(TestForm1)
