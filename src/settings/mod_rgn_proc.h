@@ -8,6 +8,10 @@
 
 // The settings-file routines behind mod_RGN_UserFunction; the forms routine
 // of the module is in windows/mod_rgn_proc_forms.h.
+namespace platform {
+class ProfileFile;
+}
+
 namespace mod_RGN_Proc {
 
 // The value of key in section of the settings file, whole, with leading and
@@ -27,10 +31,10 @@ public:
     IniFileReading(const IniFileReading &) = delete;
     IniFileReading &operator=(const IniFileReading &) = delete;
 
-    class File;
-
 private:
-    std::unique_ptr<File> m_file;
+    friend QString GetIniString(const QString &section, const QString &key);
+
+    std::unique_ptr<platform::ProfileFile> m_file; // none when it could not be held
     IniFileReading *m_outer = nullptr;
 };
 

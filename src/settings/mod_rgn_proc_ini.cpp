@@ -10,17 +10,9 @@
 
 namespace mod_RGN_Proc {
 
-class IniFileReading::File
-{
-public:
-    File() : profile(settings::SettingsReadPath()) {}
-    platform::ProfileFile profile;
-};
-
 namespace {
 
 thread_local IniFileReading *currentReading = nullptr;
-thread_local const IniFileReading::File *currentFile = nullptr;
 
 QString withoutSurroundingSpaces(const QString &text)
 {
@@ -48,25 +40,23 @@ QString valueIn(const platform::ProfileFile &file, const QString &section, const
 IniFileReading::IniFileReading() : m_outer(currentReading)
 {
     try {
-        m_file = std::make_unique<File>();
+        m_file = std::make_unique<platform::ProfileFile>(settings::SettingsReadPath());
     } catch (const std::bad_alloc &) {
         m_file.reset();
     }
     currentReading = this;
-    currentFile = m_file.get();
 }
 
 IniFileReading::~IniFileReading()
 {
     currentReading = m_outer;
-    currentFile = m_outer ? m_outer->m_file.get() : nullptr;
 }
 
 QString GetIniString(const QString &section, const QString &key)
 {
     try {
         if (currentReading)
-            return currentFile ? valueIn(currentFile->profile, section, key) : QString();
+            return currentReading->m_file ? valueIn(*currentReading->m_file, section, key) : QString();
         return valueIn(platform::ProfileFile(settings::SettingsReadPath()), section, key);
     } catch (const std::bad_alloc &) {
         return QString();
