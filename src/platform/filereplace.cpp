@@ -54,19 +54,28 @@ QByteArray folderOf(const QByteArray &path)
     return QFile::encodeName(QFileInfo(QFile::decodeName(path)).path());
 }
 
-// ".NAME." before a temporary's suffix.
+// A temporary of NAME is ".NAME.tmp" and 16 random hexadecimal digits: a
+// name no one gives a file of their own, so that one left behind can be told
+// from a file of the user's.
+constexpr qsizetype kTemporaryDigits = 16;
+
 QByteArray temporaryPrefix(const QByteArray &target)
 {
-    return "." + QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName()) + '.';
+    return "." + QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName()) + ".tmp";
+}
+
+QByteArray temporarySuffix()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kTemporaryDigits, '0');
 }
 
 bool isTemporaryName(const char *entry, const QByteArray &prefix)
 {
     const QByteArrayView name(entry);
-    if (!name.startsWith(prefix) || name.size() == prefix.size())
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + kTemporaryDigits)
         return false;
     const QByteArrayView suffix = name.sliced(prefix.size());
-    return std::all_of(suffix.begin(), suffix.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Removes the temporaries of target that a writer left when it was killed:
@@ -109,7 +118,7 @@ TemporaryFile createBeside(const QByteArray &target, mode_t mode)
     const QByteArray stem = folderOf(target) + '/' + temporaryPrefix(target);
     TemporaryFile temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary.path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        temporary.path = stem + temporarySuffix();
         temporary.file.reset(::open(temporary.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (temporary.file.get() < 0) {
             temporary.error = errno;

@@ -216,22 +216,26 @@ private Q_SLOTS:
     }
 
     // A writer killed during a replace leaves its temporary beside the file
-    // (".file.txt." and a random suffix). The next replace removes those of
-    // the same file that are the user's and no longer written; anything
-    // else stays.
+    // (".file.txt.tmp" and 16 random hexadecimal digits). The next replace
+    // removes those of the same file that are the user's and no longer
+    // written; anything else stays, a file of the user's own named much
+    // like one too.
     void removesStaleTemporaries_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("left by a killed writer") << QStringLiteral(".file.txt.k3x9q0za1") << QStringLiteral("stale") << true;
-        QTest::newRow("being written") << QStringLiteral(".file.txt.k3x9q0za1") << QStringLiteral("locked") << false;
-        QTest::newRow("another user's") << QStringLiteral(".file.txt.k3x9q0za1") << QStringLiteral("theirs") << false;
-        QTest::newRow("a link of that name") << QStringLiteral(".file.txt.k3x9q0za1") << QStringLiteral("link") << false;
-        QTest::newRow("a folder of that name") << QStringLiteral(".file.txt.k3x9q0za1") << QStringLiteral("folder") << false;
-        QTest::newRow("a second link to a file") << QStringLiteral(".file.txt.k3x9q0za1") << QStringLiteral("hardlink") << false;
-        QTest::newRow("another file's temporary") << QStringLiteral(".other.txt.k3x9q0za1") << QStringLiteral("stale") << false;
-        QTest::newRow("not a temporary's name") << QStringLiteral(".file.txt.Backup-1") << QStringLiteral("stale") << false;
+        const QString temporary = QStringLiteral(".file.txt.tmp0f3a9c2e11d4b7a6");
+        QTest::newRow("left by a killed writer") << temporary << QStringLiteral("stale") << true;
+        QTest::newRow("being written") << temporary << QStringLiteral("locked") << false;
+        QTest::newRow("another user's") << temporary << QStringLiteral("theirs") << false;
+        QTest::newRow("a link of that name") << temporary << QStringLiteral("link") << false;
+        QTest::newRow("a folder of that name") << temporary << QStringLiteral("folder") << false;
+        QTest::newRow("a second link to a file") << temporary << QStringLiteral("hardlink") << false;
+        QTest::newRow("another file's temporary") << QStringLiteral(".other.txt.tmp0f3a9c2e11d4b7a6") << QStringLiteral("stale") << false;
+        QTest::newRow("the user's backup") << QStringLiteral(".file.txt.bak") << QStringLiteral("stale") << false;
+        QTest::newRow("a digit short") << QStringLiteral(".file.txt.tmp0f3a9c2e11d4b7a") << QStringLiteral("stale") << false;
+        QTest::newRow("not hexadecimal") << QStringLiteral(".file.txt.tmp0f3a9c2e11d4b7az") << QStringLiteral("stale") << false;
     }
     void removesStaleTemporaries()
     {
