@@ -58,7 +58,8 @@ public:
 
 } // namespace
 
-void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const CaptureOptions &options)
+runner::CommandEnd RunCapturedCommand(const QString &commandLine, OutputTarget &target,
+                                      const CaptureOptions &options)
 {
     // The file exists, empty, before the interpreter starts: the redirection
     // appends to it, and so does the interpreter's own output.
@@ -93,6 +94,7 @@ void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const 
     } catch (const platform::Error &) {
         // Left where it is; the command's output stands all the same.
     }
+    return runner::CommandEndOf(outcome);
 }
 
 QByteArray RunCapturedCommand(const QString &commandLine, const CaptureOptions &options)

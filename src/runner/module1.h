@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runner/commandend.h"
 #include "runner/outputbudget.h"
 
 #include <QByteArray>
@@ -32,7 +33,8 @@ struct CaptureOptions
 // Throws platform::Error only while the command has not started: the
 // temporary folder cannot be used, no temporary name is free, or the
 // interpreter cannot be started. Once it has run, nothing is a failure.
-void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const CaptureOptions &options = {});
+// Returns how the command ended.
+runner::CommandEnd RunCapturedCommand(const QString &commandLine, OutputTarget &target, const CaptureOptions &options = {});
 
 // The same, with the whole output returned at the end.
 QByteArray RunCapturedCommand(const QString &commandLine, const CaptureOptions &options = {});

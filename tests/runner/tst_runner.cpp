@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/eventloopwait.h"
 #include "runner/capturenotice.h"
+#include "runner/commandend.h"
 #include "runner/commandtext.h"
 #include "runner/module1.h"
 #include "runner/outputtarget.h"
@@ -378,6 +379,41 @@ private Q_SLOTS:
         QCOMPARE(victimAfter, QByteArray("untouched\n"));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(outputs.at(i), "secret" + QByteArray::number(i) + '\n');
+    }
+
+    // Quick commands are handed on whole, those that run on as they come;
+    // both tell how they ended. Esc is the wait's cancel.
+    void commandEndIsReported_data()
+    {
+        using Way = runner::CommandEnd::Way;
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("cancelAfter");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("number");
+        QTest::newRow("status 0") << "true" << -1 << int(Way::Exited) << 0;
+        QTest::newRow("status 3") << "exit 3" << -1 << int(Way::Exited) << 3;
+        QTest::newRow("status 3, ran on") << "sleep 0.1; exit 3" << -1 << int(Way::Exited) << 3;
+        QTest::newRow("status past the signals") << "exit 200" << -1 << int(Way::Exited) << 200;
+        QTest::newRow("the interpreter's signal") << "kill -TERM $$" << -1 << int(Way::Signalled) << SIGTERM;
+        QTest::newRow("a command's signal") << "sh -c 'kill -9 $$'" << -1 << int(Way::Signalled) << SIGKILL;
+        QTest::newRow("a signal, ran on") << "sleep 0.1; kill -INT $$" << -1 << int(Way::Signalled) << SIGINT;
+        QTest::newRow("Esc") << "sleep 100" << 200 << int(Way::Interrupted) << 0;
+        QTest::newRow("Esc, ignored by the command")
+            << "trap '' TERM; while :; do sleep 0.05; done" << 200 << int(Way::Interrupted) << 0;
+    }
+    void commandEndIsReported()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, cancelAfter);
+        QFETCH(int, way);
+        QFETCH(int, number);
+        platform::EventLoopWait wait;
+        if (cancelAfter >= 0)
+            QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel);
+        RecordingTarget target;
+        const runner::CommandEnd end = Module1::RunCapturedCommand(line, target, {.wait = &wait});
+        QCOMPARE(int(end.way), way);
+        QCOMPARE(end.number, number);
     }
 
     void cancelWithoutCommandDoesNothing()
