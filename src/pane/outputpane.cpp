@@ -31,6 +31,9 @@ void OutputPane::setUpScrolling()
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Scrolling away from the last line stops following it; scrolling back resumes.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_followsTail = value >= verticalScrollBar()->maximum(); });
     updateScrollRanges();
 }
 
@@ -62,6 +65,7 @@ void OutputPane::showFromTheTop()
     updateScrollRanges();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    m_followsTail = false;
     viewport()->update();
 }
 
@@ -98,7 +102,9 @@ int OutputPane::visibleLineCount() const
 void OutputPane::updateScrollRanges()
 {
     const int lines = visibleLineCount();
-    const qsizetype lastTop = std::max<qsizetype>(0, m_text.lineCount() - lines);
+    const int lineHeight = m_layouter.lineHeight();
+    const qsizetype roomLines = (m_roomBelowText + lineHeight - 1) / lineHeight;
+    const qsizetype lastTop = std::max<qsizetype>(0, m_text.lineCount() + roomLines - lines);
     QScrollBar *vertical = verticalScrollBar();
     vertical->setRange(0, int(std::min<qsizetype>(lastTop, std::numeric_limits<int>::max())));
     vertical->setPageStep(lines);

@@ -32,13 +32,19 @@ public:
     void clear();
 
     // The text as a command prints it: the pane empties, takes pieces at its
-    // end and follows the last line, repainted at most every 50 ms; at the
-    // end it shows the text from the top, caret first, as setUtf8 would.
+    // end and follows the last line while the user has not scrolled away from
+    // it, repainted at most every 50 ms. At the end a followed view keeps the
+    // last line in view, the caret at its start; one the user scrolled away
+    // from stays where it is.
     void beginAppending();
     // utf8 must be valid UTF-8 of whole characters.
     void appendUtf8(QByteArrayView utf8);
     void endAppending();
     bool isAppending() const { return m_appending; }
+
+    // Room after the last line, in pixels, so that it can be scrolled above
+    // what covers the bottom of the pane.
+    void setRoomBelowText(int pixels);
 
     QString text() const;
     QByteArray utf8() const;
@@ -88,6 +94,7 @@ protected:
 private:
     void setUpScrolling();
     void refreshAppended();
+    void followTail();
     void announceAppended();
     void updateScrollRanges();
     // Caret and view at the start of the text, as a text set whole shows.
@@ -119,6 +126,9 @@ private:
     QBasicTimer m_refreshTimer;
     QElapsedTimer m_sinceRefresh;
     bool m_appending = false;
+    // The view shows the last line and keeps it in view as the text grows.
+    bool m_followsTail = false;
+    int m_roomBelowText = 0;
     qsizetype m_announced = 0; // bytes the screen reader has been told of
     QPointer<SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;

@@ -14,6 +14,7 @@ void OutputPane::beginAppending()
 {
     setUtf8({});
     m_appending = true;
+    m_followsTail = true;
     m_announced = 0;
     m_sinceRefresh.invalidate();
 }
@@ -39,8 +40,7 @@ void OutputPane::refreshAppended()
     m_refreshTimer.stop();
     m_sinceRefresh.start();
     updateScrollRanges();
-    // Follow the last line.
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    followTail();
     viewport()->update();
     announceAppended();
 }
@@ -60,6 +60,24 @@ void OutputPane::endAppending()
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
-    // As a text set whole is shown: from the top, caret first.
-    showFromTheTop();
+    updateScrollRanges();
+    if (m_followsTail && !hasSelection()) {
+        m_caret = m_anchor = m_text.lineStart(m_text.lineCount() - 1);
+        m_preferredX = -1;
+    }
+    followTail();
+    viewport()->update();
+}
+
+void OutputPane::followTail()
+{
+    if (m_followsTail)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void OutputPane::setRoomBelowText(int pixels)
+{
+    m_roomBelowText = std::max(0, pixels);
+    updateScrollRanges();
+    followTail();
 }
