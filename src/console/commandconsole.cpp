@@ -88,8 +88,9 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
             break;
         case LineKind::Command: {
             PaneOutput output(screen);
-            Module1::RunCapturedCommand(line, output, {.wait = screen.commandWait()});
+            const runner::CommandEnd end = Module1::RunCapturedCommand(line, output, {.wait = screen.commandWait()});
             ran = true;
+            screen.showCommandEnd(end);
             break;
         }
         }

@@ -8,6 +8,10 @@ namespace platform {
 class ProcessWait;
 }
 
+namespace runner {
+struct CommandEnd;
+}
+
 // What the command console reads and writes on the main window: the text and
 // the list of the command box, the output pane and the directory label.
 class ConsoleScreen
@@ -27,10 +31,12 @@ public:
     virtual void setOutputUtf8(const QByteArray &utf8) = 0;
     // The output of a command that runs on, shown as it prints it: the pane
     // empties, grows at its end by whole characters of valid UTF-8, and at
-    // the end shows its text from the top, as setOutputUtf8 would.
+    // the end keeps a followed tail in view.
     virtual void beginOutput() = 0;
     virtual void appendOutputUtf8(QByteArrayView utf8) = 0;
     virtual void endOutput() = 0;
+    // How the command whose output was just shown ended.
+    virtual void showCommandEnd(const runner::CommandEnd &) {}
 
     virtual void setDirectoryCaption(const QString &directory) = 0;
 

@@ -9,6 +9,7 @@
 #include "settings/applicationpath.h"
 #include "settings/statepersistence.h"
 #include "windows/busyinput.h"
+#include "windows/exitstatuslabel.h"
 #include "windows/frmmenu.h"
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
@@ -82,6 +83,7 @@ void Form1::createControls()
 
     Text2 = new OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
+    m_exitStatus = new windows::ExitStatusLabel(Text2, this);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -334,6 +336,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
 {
+    if (keyAscii == 13)
+        m_exitStatus->clear();
     console::ExecuteCommandLine(*this, keyAscii);
 }
 
@@ -403,6 +407,11 @@ void Form1::appendOutputUtf8(QByteArrayView utf8)
 void Form1::endOutput()
 {
     Text2->endAppending();
+}
+
+void Form1::showCommandEnd(const runner::CommandEnd &end)
+{
+    m_exitStatus->showEnd(end);
 }
 
 QByteArray Form1::savedOutputBytes() const

@@ -11,6 +11,10 @@
 class BusyInput;
 class CompletionPopup;
 class OutputPane;
+
+namespace windows {
+class ExitStatusLabel;
+}
 class QComboBox;
 class QKeyEvent;
 class QKeySequence;
@@ -70,6 +74,7 @@ public:
     void beginOutput() override;
     void appendOutputUtf8(QByteArrayView utf8) override;
     void endOutput() override;
+    void showCommandEnd(const runner::CommandEnd &end) override;
     void setDirectoryCaption(const QString &directory) override;
     platform::ProcessWait *commandWait() override { return &m_commandWait; }
 
@@ -125,5 +130,6 @@ private:
     BusyInput *m_busyInput = nullptr;
     console::CommandIndex m_commands;
     CompletionPopup *m_completionPopup = nullptr;
+    windows::ExitStatusLabel *m_exitStatus = nullptr;
     bool m_sessionEnding = false;
 };
