@@ -112,6 +112,16 @@ private Q_SLOTS:
         QVERIFY(!label->isVisible());
     }
 
+    void labelFollowsTheResizedPane()
+    {
+        m_fixture->enter(QStringLiteral("exit 3"));
+        QLabel *label = statusLabel();
+        QVERIFY(label->isVisible());
+        form().resize(form().width() + 100, form().height() + 60);
+        QTRY_COMPARE(label->geometry().bottomRight(),
+                     pane().viewport()->mapTo(&form(), pane().viewport()->rect().bottomRight()));
+    }
+
     // However the output was shown, its last line can be scrolled above the label.
     void labelCoversNoText_data()
     {
