@@ -32,8 +32,10 @@ ExitStatusLabel::ExitStatusLabel(OutputPane *pane, QWidget *parent) : QLabel(par
     setFrameShape(QFrame::StyledPanel);
     setMargin(1);
     QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    setFont(small);
+    if (small.pointSizeF() > 0) {
+        small.setPointSizeF(small.pointSizeF() * 0.9);
+        setFont(small);
+    }
     hide();
     m_pane->installEventFilter(this);
     m_pane->viewport()->installEventFilter(this);
