@@ -21,7 +21,8 @@ QString ExitStatusText(const runner::CommandEnd &end)
     return QString();
 }
 
-ExitStatusLabel::ExitStatusLabel(OutputPane *pane, QWidget *parent) : QLabel(parent), m_pane(pane)
+ExitStatusLabel::ExitStatusLabel(OutputPane *pane, QWidget *parent)
+    : QLabel(parent), m_pane(pane), m_viewport(pane->viewport())
 {
     setObjectName(QStringLiteral("exitStatus"));
     setTextFormat(Qt::PlainText);
@@ -38,7 +39,7 @@ ExitStatusLabel::ExitStatusLabel(OutputPane *pane, QWidget *parent) : QLabel(par
     }
     hide();
     m_pane->installEventFilter(this);
-    m_pane->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void ExitStatusLabel::showEnd(const runner::CommandEnd &end)
@@ -69,16 +70,15 @@ void ExitStatusLabel::clear()
 // The bottom right corner of the pane's text area, between its scroll bars.
 void ExitStatusLabel::place()
 {
-    const QWidget *viewport = m_pane->viewport();
     const QSize size = sizeHint();
-    const QPoint corner = viewport->mapTo(parentWidget(), viewport->rect().bottomRight());
+    const QPoint corner = m_viewport->mapTo(parentWidget(), m_viewport->rect().bottomRight());
     setGeometry(corner.x() - size.width() + 1, corner.y() - size.height() + 1, size.width(), size.height());
 }
 
 bool ExitStatusLabel::eventFilter(QObject *watched, QEvent *event)
 {
     const bool moved = watched == m_pane && event->type() == QEvent::Move;
-    const bool resized = watched == m_pane->viewport() && event->type() == QEvent::Resize;
+    const bool resized = watched == m_viewport && event->type() == QEvent::Resize;
     if ((moved || resized) && !isHidden())
         place();
     return QLabel::eventFilter(watched, event);

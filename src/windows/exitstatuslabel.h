@@ -35,6 +35,7 @@ private:
     void place();
 
     OutputPane *m_pane;
+    QWidget *m_viewport;
 };
 
 } // namespace windows
