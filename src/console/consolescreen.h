@@ -12,6 +12,8 @@ namespace runner {
 struct CommandEnd;
 }
 
+namespace console {
+
 // What the command console reads and writes on the main window: the text and
 // the list of the command box, the output pane and the directory label.
 class ConsoleScreen
@@ -43,3 +45,5 @@ public:
     // How a running command is waited for; nullptr blocks.
     virtual platform::ProcessWait *commandWait() { return nullptr; }
 };
+
+} // namespace console

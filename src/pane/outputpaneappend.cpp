@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QScrollBar>
 
+namespace pane {
+
 namespace {
 
 constexpr qint64 kRefreshMilliseconds = 50;
@@ -81,3 +83,5 @@ void OutputPane::setRoomBelowText(int pixels)
     updateScrollRanges();
     followTail();
 }
+
+} // namespace pane

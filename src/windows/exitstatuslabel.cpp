@@ -21,7 +21,7 @@ QString ExitStatusText(const runner::CommandEnd &end)
     return QString();
 }
 
-ExitStatusLabel::ExitStatusLabel(OutputPane *pane, QWidget *parent)
+ExitStatusLabel::ExitStatusLabel(pane::OutputPane *pane, QWidget *parent)
     : QLabel(parent), m_pane(pane), m_viewport(pane->viewport())
 {
     setObjectName(QStringLiteral("exitStatus"));

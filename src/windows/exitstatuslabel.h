@@ -2,7 +2,9 @@
 
 #include <QLabel>
 
+namespace pane {
 class OutputPane;
+}
 
 namespace runner {
 struct CommandEnd;
@@ -22,7 +24,7 @@ class ExitStatusLabel : public QLabel
     Q_OBJECT
 public:
     // The label is a child of parent, which holds pane.
-    ExitStatusLabel(OutputPane *pane, QWidget *parent);
+    ExitStatusLabel(pane::OutputPane *pane, QWidget *parent);
 
     // Shows how the command ended; hides for a zero status.
     void showEnd(const runner::CommandEnd &end);
@@ -34,7 +36,7 @@ protected:
 private:
     void place();
 
-    OutputPane *m_pane;
+    pane::OutputPane *m_pane;
     QWidget *m_viewport;
 };
 

@@ -8,24 +8,24 @@
 #include "settings/persistentwindow.h"
 #include "windows/savedoutput.h"
 
-class BusyInput;
-class CompletionPopup;
-class OutputPane;
-
-namespace windows {
-class ExitStatusLabel;
-}
+namespace pane { class OutputPane; }
 class QComboBox;
 class QKeyEvent;
 class QKeySequence;
 class QLabel;
 
+namespace windows {
+
+class BusyInput;
+class CompletionPopup;
+class ExitStatusLabel;
+
 // The main window: the directory label, the command box and the output pane.
 // It routes its events; the console, the settings and the dialogs decide.
-class Form1 : public platform::Form,
-              public ConsoleScreen,
-              public PersistentWindow,
-              public FolderBrowserScreen,
+class Form1 : public forms::Form,
+              public console::ConsoleScreen,
+              public settings::PersistentWindow,
+              public dialogs::FolderBrowserScreen,
               public SavedOutput
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
 
     QLabel *Label1 = nullptr;
     QComboBox *Combo1 = nullptr;
-    OutputPane *Text2 = nullptr;
+    pane::OutputPane *Text2 = nullptr;
 
     // Left edge, top edge and outer size, in twips.
     float Left() const;
@@ -130,6 +130,8 @@ private:
     BusyInput *m_busyInput = nullptr;
     console::CommandIndex m_commands;
     CompletionPopup *m_completionPopup = nullptr;
-    windows::ExitStatusLabel *m_exitStatus = nullptr;
+    ExitStatusLabel *m_exitStatus = nullptr;
     bool m_sessionEnding = false;
 };
+
+} // namespace windows

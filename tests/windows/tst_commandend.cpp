@@ -22,8 +22,8 @@ class TestCommandEnd : public QObject
 
     std::optional<FormFixture> m_fixture;
 
-    Form1 &form() { return m_fixture->form(); }
-    OutputPane &pane() { return *form().Text2; }
+    windows::Form1 &form() { return m_fixture->form(); }
+    pane::OutputPane &pane() { return *form().Text2; }
     QLabel *statusLabel() { return form().findChild<QLabel *>(QStringLiteral("exitStatus")); }
 
     bool showsLastLine()
