@@ -1,6 +1,7 @@
 #include "pane/outputpane.h"
 
 #include "forms/fonts.h"
+#include "pane/exitstatuslabel.h"
 #include "pane/outputpaneaccessible.h"
 #include "pane/panefindfield.h"
 #include "codec/codepage.h"
@@ -26,6 +27,7 @@ OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     setFont(forms::OutputPaneFont());
     m_layouter.setFont(font());
+    m_exitStatus = new ExitStatusLabel(this);
     setUpScrolling();
 }
 
@@ -41,10 +43,10 @@ void OutputPane::setUpScrolling()
 
 void OutputPane::setText(const QString &text)
 {
-    setUtf8(text.toUtf8());
+    setOutput(text.toUtf8(), {});
 }
 
-void OutputPane::setUtf8(QByteArray utf8)
+void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
@@ -54,6 +56,7 @@ void OutputPane::setUtf8(QByteArray utf8)
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     showFromTheTop();
+    showExitStatus(end);
     if (tellScreenReader) {
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
         QAccessible::updateAccessibility(&update);
@@ -73,7 +76,7 @@ void OutputPane::showFromTheTop()
 
 void OutputPane::clear()
 {
-    setUtf8({});
+    setOutput({}, {});
 }
 
 QString OutputPane::text() const
@@ -214,6 +217,7 @@ void OutputPane::resizeEvent(QResizeEvent *event)
     updateScrollRanges();
     if (m_findField)
         m_findField->place();
+    placeExitStatus();
 }
 
 void OutputPane::scrollContentsBy(int, int)

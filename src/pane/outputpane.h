@@ -2,6 +2,7 @@
 
 #include "pane/lineslice.h"
 #include "panetext/panetext.h"
+#include "screen/commandoutput.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -17,13 +18,15 @@ namespace panetext { class SelectionMimeData; }
 
 namespace pane {
 
+class ExitStatusLabel;
 class PaneFindField;
 
 // The output pane: a read-only view of the whole text of the last command.
 // Its text is replaced as a whole, or shown as a running command prints it.
 // It keeps the text as UTF-8 and lays out only the lines on screen, so
 // megabytes of output show at once. Positions are byte offsets into utf8().
-class OutputPane : public QAbstractScrollArea
+// A command's output comes to it straight from the runner.
+class OutputPane : public QAbstractScrollArea, public screen::CommandOutput
 {
     Q_OBJECT
 public:
@@ -31,7 +34,7 @@ public:
 
     void setText(const QString &text);
     // Takes valid or invalid UTF-8; invalid bytes show as U+FFFD.
-    void setUtf8(QByteArray utf8);
+    void setOutput(QByteArray utf8, const screen::OutputEnd &end) override;
     void clear();
 
     // The text as a command prints it: the pane empties, takes pieces at its
@@ -39,15 +42,17 @@ public:
     // it, repainted at most every 50 ms. At the end a followed view keeps the
     // last line in view, the caret at its start; one the user scrolled away
     // from stays where it is.
-    void beginAppending();
+    void beginOutput() override;
     // utf8 must be valid UTF-8 of whole characters.
-    void appendUtf8(QByteArrayView utf8);
-    void endAppending();
+    void appendOutput(QByteArrayView utf8) override;
+    void endOutput(const screen::OutputEnd &end) override;
     bool isAppending() const { return m_appending; }
 
-    // Room after the last line, in pixels, so that it can be scrolled above
-    // what covers the bottom of the pane.
-    void setRoomBelowText(int pixels);
+    // A text set whole or the end of the appending tells how the command
+    // ended in the exitStatus label over the bottom right corner, hidden for
+    // status 0; the last line can be scrolled above it. The next line entered
+    // hides it.
+    void clearExitStatus();
 
     QString text() const;
     QByteArray utf8() const;
@@ -98,6 +103,9 @@ private:
     void setUpScrolling();
     void refreshAppended();
     void followTail();
+    void showExitStatus(const screen::OutputEnd &end);
+    void placeExitStatus();
+    void setRoomBelowText(int pixels);
     void announceAppended();
     void updateScrollRanges();
     // Caret and view at the start of the text, as a text set whole shows.
@@ -135,6 +143,7 @@ private:
     qsizetype m_announced = 0; // bytes the screen reader has been told of
     QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
+    ExitStatusLabel *m_exitStatus = nullptr;
 };
 
 } // namespace pane

@@ -12,16 +12,16 @@ constexpr qint64 kRefreshMilliseconds = 50;
 
 } // namespace
 
-void OutputPane::beginAppending()
+void OutputPane::beginOutput()
 {
-    setUtf8({});
+    setOutput({}, {});
     m_appending = true;
     m_followsTail = true;
     m_announced = 0;
     m_sinceRefresh.invalidate();
 }
 
-void OutputPane::appendUtf8(QByteArrayView utf8)
+void OutputPane::appendOutput(QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
@@ -57,11 +57,12 @@ void OutputPane::announceAppended()
     m_announced = m_text.size();
 }
 
-void OutputPane::endAppending()
+void OutputPane::endOutput(const screen::OutputEnd &end)
 {
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
+    showExitStatus(end);
     updateScrollRanges();
     if (m_followsTail && !hasSelection()) {
         m_caret = m_anchor = m_text.lineStart(m_text.lineCount() - 1);
@@ -75,13 +76,6 @@ void OutputPane::followTail()
 {
     if (m_followsTail)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-}
-
-void OutputPane::setRoomBelowText(int pixels)
-{
-    m_roomBelowText = std::max(0, pixels);
-    updateScrollRanges();
-    followTail();
 }
 
 } // namespace pane

@@ -9,7 +9,6 @@
 #include "settings/applicationpath.h"
 #include "settings/statepersistence.h"
 #include "windows/busyinput.h"
-#include "windows/exitstatuslabel.h"
 #include "windows/frmmenu.h"
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
@@ -85,7 +84,6 @@ void Form1::createControls()
 
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    m_exitStatus = new windows::ExitStatusLabel(Text2, this);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -130,9 +128,9 @@ void Form1::createMenuKeys()
         shortcut->setObjectName(QLatin1String(name));
         connect(shortcut, &QShortcut::activated, this, act);
     };
-    add("fsavKey", frmMenu::SaveKey(), [] { frmMenu::Get().fsav->trigger(); });
-    add("mverKey", frmMenu::VersionKey(), [] { frmMenu::Get().mver->trigger(); });
-    add("mendKey", frmMenu::EndKey(), [] { frmMenu::Get().mend->trigger(); });
+    add("fsavKey", frmMenu::SaveKey(), [this] { frmMenu::Get(*this).fsav->trigger(); });
+    add("mverKey", frmMenu::VersionKey(), [this] { frmMenu::Get(*this).mver->trigger(); });
+    add("mendKey", frmMenu::EndKey(), [this] { frmMenu::Get(*this).mend->trigger(); });
     add("browseKey", BrowseKey(), [this] { Label1_DblClick(); });
 }
 
@@ -300,7 +298,7 @@ void Form1::Label1_MouseDown(int button, int, float, float)
 
 void Form1::openPopupMenu()
 {
-    frmMenu::Get().PopupAt(QCursor::pos());
+    frmMenu::Get(*this).PopupAt(QCursor::pos());
 }
 
 void Form1::Label1_DblClick()
@@ -339,7 +337,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
 {
     if (keyAscii == 13)
-        m_exitStatus->clear();
+        Text2->clearExitStatus();
     console::ExecuteCommandLine(*this, keyAscii);
 }
 
@@ -391,34 +389,9 @@ void Form1::setOutputText(const QString &text)
     Text2->setText(text);
 }
 
-void Form1::setOutputUtf8(const QByteArray &utf8)
+screen::CommandOutput &Form1::commandOutput()
 {
-    Text2->setUtf8(utf8);
-}
-
-void Form1::beginOutput()
-{
-    Text2->beginAppending();
-}
-
-void Form1::appendOutputUtf8(QByteArrayView utf8)
-{
-    Text2->appendUtf8(utf8);
-}
-
-void Form1::endOutput()
-{
-    Text2->endAppending();
-}
-
-void Form1::showCommandEnd(const runner::CommandEnd &end)
-{
-    m_exitStatus->showEnd(end);
-}
-
-QByteArray Form1::savedOutputBytes() const
-{
-    return Text2->utf8();
+    return *Text2;
 }
 
 void Form1::setDirectoryCaption(const QString &directory)

@@ -25,7 +25,7 @@ std::unique_ptr<pane::OutputPane> shownPane(const QByteArray &bytes)
 {
     auto pane = std::make_unique<pane::OutputPane>();
     pane->resize(337, 209);
-    pane->setUtf8(bytes);
+    pane->setOutput(bytes, {});
     pane->show();
     QApplication::setActiveWindow(pane.get());
     pane->setFocus();
@@ -113,7 +113,6 @@ private Q_SLOTS:
     void appendingFollowsTheEnd();
     void endOfAppendingKeepsTheView_data();
     void endOfAppendingKeepsTheView();
-    void roomBelowTheText();
     void appendingGrowsTheLastLine();
 };
 
@@ -516,7 +515,7 @@ void appendInPieces(pane::OutputPane &pane, const QByteArray &bytes)
         qsizetype next = std::min<qsizetype>(bytes.size(), at + 997);
         while (next < bytes.size() && (uchar(bytes.at(next)) & 0xC0) == 0x80)
             ++next;
-        pane.appendUtf8(QByteArrayView(bytes).sliced(at, next - at));
+        pane.appendOutput(QByteArrayView(bytes).sliced(at, next - at));
         at = next;
     }
 }
@@ -533,7 +532,7 @@ void TestOutputPane::appendingFollowsTheEnd()
     auto pane = shownPane("the previous output\n");
     QVERIFY(pane);
     pane->selectAll();
-    pane->beginAppending();
+    pane->beginOutput();
     QVERIFY(pane->isAppending());
     QCOMPARE(pane->text(), QString());
     QVERIFY(!pane->hasSelection());
@@ -544,7 +543,7 @@ void TestOutputPane::appendingFollowsTheEnd()
     QTRY_VERIFY(showsLastLine(*pane));
     QCOMPARE(pane->firstVisibleLine(), pane->verticalScrollBar()->maximum());
 
-    pane->endAppending();
+    pane->endOutput({});
     QVERIFY(!pane->isAppending());
     QCOMPARE(pane->utf8(), whole);
     QCOMPARE(pane->horizontalScrollBar()->value(), 0);
@@ -572,7 +571,7 @@ void TestOutputPane::endOfAppendingKeepsTheView()
     QFETCH(int, scrollTo);
     auto pane = shownPane({});
     QVERIFY(pane);
-    pane->beginAppending();
+    pane->beginOutput();
     appendInPieces(*pane, numberedLines(500) + '\n');
     QTRY_VERIFY(showsLastLine(*pane));
     QScrollBar *vertical = pane->verticalScrollBar();
@@ -589,7 +588,7 @@ void TestOutputPane::endOfAppendingKeepsTheView()
     else
         QVERIFY(showsLastLine(*pane));
 
-    pane->endAppending();
+    pane->endOutput({});
     const qsizetype last = pane->paneText().lineCount() - 1;
     if (scrollTo >= 0) {
         QCOMPARE(pane->firstVisibleLine(), scrollTo);
@@ -601,52 +600,21 @@ void TestOutputPane::endOfAppendingKeepsTheView()
         QVERIFY(!pane->hasSelection());
     }
     // A text set whole is shown from the top again.
-    pane->setUtf8(numberedLines(1000));
+    pane->setOutput(numberedLines(1000), {});
     QCOMPARE(pane->firstVisibleLine(), 0);
     QCOMPARE(pane->caretPosition(), 0);
-}
-
-// Room below the text lets its last line scroll above what covers the
-// pane's bottom; a followed tail moves up into it, a view from the top stays.
-void TestOutputPane::roomBelowTheText()
-{
-    auto pane = shownPane(numberedLines(1000));
-    QVERIFY(pane);
-    QScrollBar *vertical = pane->verticalScrollBar();
-    const int maximum = vertical->maximum();
-    const int lineHeight = pane->characterRect(0).height();
-    const int room = lineHeight + lineHeight / 2;
-    pane->setRoomBelowText(room);
-    QCOMPARE(vertical->maximum(), maximum + 2);
-    QCOMPARE(pane->firstVisibleLine(), 0);
-    vertical->setValue(vertical->maximum());
-    const qsizetype lastStart = pane->paneText().lineStart(999);
-    QVERIFY(pane->characterRect(lastStart).bottom() < pane->viewport()->height() - room);
-
-    pane->setRoomBelowText(0);
-    QCOMPARE(vertical->maximum(), maximum);
-    pane->beginAppending();
-    appendInPieces(*pane, numberedLines(1000));
-    pane->endAppending();
-    QCOMPARE(pane->firstVisibleLine(), maximum);
-    pane->setRoomBelowText(room);
-    QCOMPARE(pane->firstVisibleLine(), maximum + 2);
-
-    // A short text keeps its top line.
-    pane->setUtf8("one\ntwo\n");
-    QCOMPARE(vertical->maximum(), 0);
 }
 
 void TestOutputPane::appendingGrowsTheLastLine()
 {
     auto pane = shownPane({});
     QVERIFY(pane);
-    pane->beginAppending();
-    pane->appendUtf8("abc");
+    pane->beginOutput();
+    pane->appendOutput("abc");
     QTRY_VERIFY(pane->paneText().size() == 3 && pane->verticalScrollBar()->maximum() == 0);
     pane->viewport()->repaint(); // lays out the line as it is now
-    pane->appendUtf8("def");
-    pane->endAppending();
+    pane->appendOutput("def");
+    pane->endOutput({});
     const QRect box = pane->characterRect(0);
     QCOMPARE(pane->positionAt(QPointF(pane->viewport()->width() - 1, box.center().y())), 6);
 }

@@ -6,10 +6,8 @@
 #include "platform/error.h"
 #include "platform/eventloopwait.h"
 #include "runner/capturenotice.h"
-#include "runner/commandend.h"
 #include "runner/commandtext.h"
 #include "runner/module1.h"
-#include "runner/outputtarget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,20 +25,29 @@
 namespace {
 
 // What the runner handed on, and how: whole, or as it came.
-struct RecordingTarget : runner::OutputTarget
+struct RecordingTarget : screen::CommandOutput
 {
     QByteArray text;
     bool shownAsItCame = false;
     bool ended = false;
+    screen::OutputEnd end;
 
-    void setOutput(QByteArray utf8) override { text = std::move(utf8); }
+    void setOutput(QByteArray utf8, const screen::OutputEnd &how) override
+    {
+        text = std::move(utf8);
+        end = how;
+    }
     void beginOutput() override
     {
         shownAsItCame = true;
         text.clear();
     }
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
-    void endOutput() override { ended = true; }
+    void endOutput(const screen::OutputEnd &how) override
+    {
+        ended = true;
+        end = how;
+    }
 };
 
 QByteArray seqOutput(int last)
@@ -211,13 +218,33 @@ private Q_SLOTS:
         QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
     }
 
+    // A command that ignores SIGTERM gets SIGKILL after the wait's grace: the
+    // real one, and one that a test sets short.
+    void endingIgnoringCommandEscalates_data()
+    {
+        QTest::addColumn<int>("grace"); // 0: the wait's own
+        QTest::newRow("the real grace") << 0;
+        QTest::newRow("a grace set short") << 20;
+    }
     void endingIgnoringCommandEscalates()
     {
+        QFETCH(int, grace);
         platform::EventLoopWait wait;
-        QTimer::singleShot(200, &wait, &platform::EventLoopWait::cancel);
+        if (grace > 0)
+            wait.setKillGraceMilliseconds(grace);
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(200, &wait, [&] {
+            sinceCancel.start();
+            wait.cancel();
+        });
         const QByteArray output =
             Module1::RunCapturedCommand(QStringLiteral("trap '' TERM; echo $$; while :; do sleep 1; done"),
                                         {.wait = &wait});
+        const qint64 took = sinceCancel.elapsed();
+        if (grace > 0)
+            QVERIFY2(took < platform::kKillGraceMilliseconds, qPrintable(QString::number(took)));
+        else
+            QVERIFY2(took >= platform::kKillGraceMilliseconds, qPrintable(QString::number(took)));
         const pid_t session = output.trimmed().toInt();
         QVERIFY(session > 0);
         QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
@@ -383,37 +410,42 @@ private Q_SLOTS:
 
     // Quick commands are handed on whole, those that run on as they come;
     // both tell how they ended. Esc is the wait's cancel.
-    void commandEndIsReported_data()
+    void outputEndTellsHowTheCommandEnded_data()
     {
-        using Way = runner::CommandEnd::Way;
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("cancelAfter");
-        QTest::addColumn<int>("way");
-        QTest::addColumn<int>("number");
-        QTest::newRow("status 0") << "true" << -1 << int(Way::Exited) << 0;
-        QTest::newRow("status 3") << "exit 3" << -1 << int(Way::Exited) << 3;
-        QTest::newRow("status 3, ran on") << "sleep 0.1; exit 3" << -1 << int(Way::Exited) << 3;
-        QTest::newRow("status past the signals") << "exit 200" << -1 << int(Way::Exited) << 200;
-        QTest::newRow("the interpreter's signal") << "kill -TERM $$" << -1 << int(Way::Signalled) << SIGTERM;
-        QTest::newRow("a command's signal") << "sh -c 'kill -9 $$'" << -1 << int(Way::Signalled) << SIGKILL;
-        QTest::newRow("a signal, ran on") << "sleep 0.1; kill -INT $$" << -1 << int(Way::Signalled) << SIGINT;
-        QTest::newRow("Esc") << "sleep 100" << 200 << int(Way::Interrupted) << 0;
-        QTest::newRow("Esc, ignored by the command")
-            << "trap '' TERM; while :; do sleep 0.05; done" << 200 << int(Way::Interrupted) << 0;
+        QTest::addColumn<bool>("runsOn");
+        QTest::addColumn<screen::OutputEnd>("end");
+        QTest::newRow("status 0") << "true" << -1 << false << screen::OutputEnd{};
+        QTest::newRow("status 3") << "exit 3" << -1 << false << screen::OutputEnd{.exitStatus = 3};
+        QTest::newRow("status 3, ran on") << "sleep 0.1; exit 3" << -1 << true << screen::OutputEnd{.exitStatus = 3};
+        QTest::newRow("status past the signals") << "exit 200" << -1 << false << screen::OutputEnd{.exitStatus = 200};
+        QTest::newRow("the interpreter's signal") << "kill -TERM $$" << -1 << false
+                                                  << screen::OutputEnd{.signal = SIGTERM};
+        QTest::newRow("a command's signal") << "sh -c 'kill -9 $$'" << -1 << false
+                                            << screen::OutputEnd{.signal = SIGKILL};
+        QTest::newRow("a signal, ran on") << "sleep 0.1; kill -INT $$" << -1 << true
+                                          << screen::OutputEnd{.signal = SIGINT};
+        QTest::newRow("Esc") << "sleep 100" << 200 << true << screen::OutputEnd{.endedEarly = true};
+        QTest::newRow("Esc, ignored by the command") << "trap '' TERM; while :; do sleep 0.05; done" << 200 << true
+                                                     << screen::OutputEnd{.endedEarly = true};
     }
-    void commandEndIsReported()
+    void outputEndTellsHowTheCommandEnded()
     {
         QFETCH(QString, line);
         QFETCH(int, cancelAfter);
-        QFETCH(int, way);
-        QFETCH(int, number);
+        QFETCH(bool, runsOn);
+        QFETCH(screen::OutputEnd, end);
         platform::EventLoopWait wait;
         if (cancelAfter >= 0)
             QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel);
         RecordingTarget target;
-        const runner::CommandEnd end = Module1::RunCapturedCommand(line, target, {.wait = &wait});
-        QCOMPARE(int(end.way), way);
-        QCOMPARE(end.number, number);
+        Module1::RunCapturedCommand(line, target, {.wait = &wait});
+        QCOMPARE(target.shownAsItCame, runsOn);
+        QCOMPARE(target.ended, runsOn);
+        QCOMPARE(target.end.endedEarly, end.endedEarly);
+        QCOMPARE(target.end.exitStatus, end.exitStatus);
+        QCOMPARE(target.end.signal, end.signal);
     }
 
     void cancelWithoutCommandDoesNothing()

@@ -3,8 +3,6 @@
 #include "formfixture.h"
 
 #include "pane/outputpane.h"
-#include "runner/commandend.h"
-#include "windows/exitstatuslabel.h"
 #include "windows/form1.h"
 
 #include <QAccessible>
@@ -32,10 +30,8 @@ class TestCommandEnd : public QObject
     }
 
     // The label's top edge in the pane's viewport.
-    int labelTop()
-    {
-        return pane().viewport()->mapFrom(&form(), statusLabel()->geometry().topLeft()).y();
-    }
+    int labelTop() { return pane().viewport()->mapFromGlobal(statusLabel()->mapToGlobal(QPoint())).y(); }
+    QRect labelInForm() { return QRect(statusLabel()->mapTo(&form(), QPoint()), statusLabel()->size()); }
 
 private Q_SLOTS:
     void init()
@@ -44,26 +40,6 @@ private Q_SLOTS:
         QVERIFY(m_fixture->isReady());
     }
     void cleanup() { m_fixture.reset(); }
-
-    void statusTexts_data()
-    {
-        using Way = runner::CommandEnd::Way;
-        QTest::addColumn<int>("way");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("status 0") << int(Way::Exited) << 0 << QString();
-        QTest::newRow("status 3") << int(Way::Exited) << 3 << QStringLiteral("終了コード 3");
-        QTest::newRow("status 255") << int(Way::Exited) << 255 << QStringLiteral("終了コード 255");
-        QTest::newRow("signal") << int(Way::Signalled) << 15 << QStringLiteral("シグナル 15 で終了");
-        QTest::newRow("Esc") << int(Way::Interrupted) << 0 << QStringLiteral("中断しました");
-    }
-    void statusTexts()
-    {
-        QFETCH(int, way);
-        QFETCH(int, number);
-        QFETCH(QString, text);
-        QCOMPARE(windows::ExitStatusText({runner::CommandEnd::Way(way), number}), text);
-    }
 
     // The label after a real command through /bin/sh (Esc pressed after
     // escAfter ms, if not negative), and hidden once the next line is entered.
@@ -105,21 +81,11 @@ private Q_SLOTS:
             QCOMPARE(accessible->text(QAccessible::Name), text);
             // Over the bottom right corner of the pane's text area.
             const QRect area(pane().viewport()->mapTo(&form(), QPoint()), pane().viewport()->size());
-            QVERIFY(area.contains(label->geometry()));
-            QCOMPARE(label->geometry().bottomRight(), area.bottomRight());
+            QVERIFY(area.contains(labelInForm()));
+            QCOMPARE(labelInForm().bottomRight(), area.bottomRight());
         }
         m_fixture->enter(next);
         QVERIFY(!label->isVisible());
-    }
-
-    void labelFollowsTheResizedPane()
-    {
-        m_fixture->enter(QStringLiteral("exit 3"));
-        QLabel *label = statusLabel();
-        QVERIFY(label->isVisible());
-        form().resize(form().width() + 100, form().height() + 60);
-        QTRY_COMPARE(label->geometry().bottomRight(),
-                     pane().viewport()->mapTo(&form(), pane().viewport()->rect().bottomRight()));
     }
 
     // However the output was shown, its last line can be scrolled above the label.

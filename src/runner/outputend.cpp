@@ -1,4 +1,4 @@
-#include "runner/commandend.h"
+#include "runner/outputend.h"
 
 #include "platform/launcher.h"
 
@@ -13,16 +13,16 @@ constexpr int kSignalledStatusBase = 128;
 
 } // namespace
 
-CommandEnd CommandEndOf(const platform::RunOutcome &outcome)
+screen::OutputEnd OutputEndOf(const platform::RunOutcome &outcome)
 {
     if (outcome.ended)
-        return {CommandEnd::Way::Interrupted, 0};
+        return {.endedEarly = true};
     if (outcome.signal != 0)
-        return {CommandEnd::Way::Signalled, outcome.signal};
+        return {.signal = outcome.signal};
     const int signal = outcome.exitStatus - kSignalledStatusBase;
     if (signal >= 1 && signal <= SIGRTMAX)
-        return {CommandEnd::Way::Signalled, signal};
-    return {CommandEnd::Way::Exited, outcome.exitStatus};
+        return {.signal = signal};
+    return {.exitStatus = outcome.exitStatus};
 }
 
 } // namespace runner
