@@ -34,7 +34,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'fonts-noto-cjk | fonts-ipafont-gothic | fo
 dpkg-deb -f "$deb" Recommends | grep -q 'fonts-noto-color-emoji'
 # Debian's own check of the package: errors and warnings fail the step
 # (informational tags are printed, not judged).
-lintian --info --display-level '>=info' --fail-on error,warning "$deb"
+lintian --display-info --fail-on error,warning "$deb"
 apt-get install -y "./$deb"
 
 # What the desktop finds: the entry, its icon under the name it gives, the metainfo.
