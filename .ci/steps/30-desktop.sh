@@ -45,7 +45,9 @@ test -f "/usr/share/icons/hicolor/32x32/apps/$icon.png"
 test -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg"
 test "$(command -v quorvel)" = /usr/bin/quorvel
 test "$(man -w quorvel)" = /usr/share/man/man1/quorvel.1.gz
-man --warnings -l /usr/share/man/man1/quorvel.1.gz >/dev/null
+# man exits 0 after markup warnings: what it says on standard error fails.
+manwarnings=$(man --warnings -E UTF-8 -l /usr/share/man/man1/quorvel.1.gz 2>&1 >/dev/null)
+[ -z "$manwarnings" ] || { echo "$manwarnings" >&2; exit 1; }
 
 # The command line needs no display: help and version on standard output,
 # anything else refused with status 1.
