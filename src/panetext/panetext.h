@@ -1,6 +1,10 @@
 #pragma once
 
+#include "panetext/currentline.h"
 #include "panetext/linetable.h"
+#include "panetext/styleruns.h"
+#include "panetext/styletable.h"
+#include "panetext/terminalreader.h"
 #include "panetext/utf16index.h"
 
 #include <QByteArray>
@@ -10,13 +14,17 @@
 #include <utility>
 #include <vector>
 
-// The text of the output pane: the UTF-8 bytes exactly as set or appended,
-// and the tables that let a view find any line, column or UTF-16 offset
-// without walking the whole text. Appending grows the tables by the new bytes
-// only, and leaves the model exactly as setting the whole text would.
-// Positions are byte offsets on character boundaries. A line's content
-// excludes its break, LF or CR LF; a lone CR is an ordinary control character
-// of the line (a CR at the end becomes part of a break when an LF follows).
+// The text of the output pane: what a terminal would show of the output set
+// or appended, as UTF-8 without escape sequences, the styles of its
+// characters as runs beside it, and the tables that let a view find any
+// line, column or UTF-16 offset without walking the whole text. Output is
+// read as a terminal reads it (see TerminalReader and CurrentLine): output
+// without ESC, BS or a CR that no LF follows is the text byte for byte, and
+// goes in without a copy when set whole. Appending grows the tables by the
+// new bytes only (and by the last line when output rewrote it), and leaves
+// the model exactly as setting the whole output would. Positions are byte
+// offsets on character boundaries. A line's content excludes its break, LF
+// or CR LF; other control characters stay in the line.
 class PaneText
 {
 public:
@@ -24,10 +32,12 @@ public:
     PaneText(const PaneText &) = delete;
     PaneText &operator=(const PaneText &) = delete;
 
-    // bytes must be valid UTF-8.
-    void setUtf8(QByteArray bytes);
-    // bytes must be valid UTF-8 of whole characters.
-    void append(QByteArrayView bytes);
+    // output must be valid UTF-8.
+    void setUtf8(QByteArray output);
+    // output must be valid UTF-8 of whole characters; an escape sequence
+    // may go on in the next piece. Returns the first offset of the text that
+    // changed: the old size, unless the last line was rewritten.
+    qsizetype append(QByteArrayView output);
     void clear() { setUtf8({}); }
 
     const QByteArray &bytes() const { return m_bytes; }
@@ -59,6 +69,9 @@ public:
     // The start of the character that covers column in line, and its column.
     std::pair<qsizetype, qsizetype> offsetAtColumn(qsizetype line, qsizetype column) const;
 
+    const panetext::StyleRuns &styleRuns() const { return m_runs; }
+    const panetext::TextStyle &style(quint32 index) const { return m_styles.style(index); }
+
     qsizetype utf16Size() const { return m_utf16.utf16Size(); }
     qsizetype utf16At(qsizetype offset) const { return m_utf16.utf16At(offset); }
     qsizetype offsetAtUtf16(qsizetype utf16Offset) const { return m_utf16.byteAt(utf16Offset); }
@@ -82,6 +95,10 @@ private:
     qsizetype snapBackward(qsizetype offset) const;
 
     QByteArray m_bytes;
+    panetext::StyleTable m_styles;
+    panetext::StyleRuns m_runs;
+    panetext::CurrentLine m_line{m_bytes, m_runs};
+    panetext::TerminalReader m_reader;
     LineTable m_lines;
     Utf16Index m_utf16;
     mutable LineColumns m_lineColumns;
