@@ -24,7 +24,13 @@ OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     setFont(platform::OutputPaneFont());
     m_layouter.setFont(font());
+    updateStyleColors();
     setUpScrolling();
+}
+
+void OutputPane::updateStyleColors()
+{
+    m_layouter.setColors(palette().text().color(), palette().base().color());
 }
 
 void OutputPane::setUpScrolling()
@@ -219,6 +225,9 @@ void OutputPane::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         m_layouter.setFont(font());
         updateScrollRanges();
+        viewport()->update();
+    } else if (event->type() == QEvent::PaletteChange) {
+        updateStyleColors();
         viewport()->update();
     }
 }

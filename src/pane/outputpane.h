@@ -27,7 +27,8 @@ public:
     explicit OutputPane(QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    // Takes valid or invalid UTF-8; invalid bytes show as U+FFFD.
+    // Takes a command's output, valid or invalid UTF-8 (invalid bytes show
+    // as U+FFFD), and shows it as a terminal would (see PaneText).
     void setUtf8(QByteArray utf8);
     void clear();
 
@@ -35,11 +36,13 @@ public:
     // end and follows the last line, repainted at most every 50 ms; at the
     // end it shows the text from the top, caret first, as setUtf8 would.
     void beginAppending();
-    // utf8 must be valid UTF-8 of whole characters.
+    // utf8 must be valid UTF-8 of whole characters. It may rewrite the last
+    // line; a caret or selection there stays within the text.
     void appendUtf8(QByteArrayView utf8);
     void endAppending();
     bool isAppending() const { return m_appending; }
 
+    // The text as shown, which is what is copied, saved and searched.
     QString text() const;
     QByteArray utf8() const;
 
@@ -87,6 +90,7 @@ protected:
 
 private:
     void setUpScrolling();
+    void updateStyleColors();
     void refreshAppended();
     void announceAppended();
     void updateScrollRanges();
@@ -120,6 +124,11 @@ private:
     QElapsedTimer m_sinceRefresh;
     bool m_appending = false;
     qsizetype m_announced = 0; // bytes the screen reader has been told of
+    // While a screen reader listens: what it was told of the last line, from
+    // m_toldLineStart, until a rewrite of that line is announced.
+    qsizetype m_toldLineStart = -1;
+    QString m_toldLine;
+    qsizetype m_lowestChange = 0; // since the last announcement
     QPointer<SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
 };

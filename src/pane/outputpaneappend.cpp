@@ -15,6 +15,8 @@ void OutputPane::beginAppending()
     setUtf8({});
     m_appending = true;
     m_announced = 0;
+    m_lowestChange = 0;
+    m_toldLineStart = -1;
     m_sinceRefresh.invalidate();
 }
 
@@ -22,9 +24,20 @@ void OutputPane::appendUtf8(QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
-    // Only the last line can change: it may go on in the new bytes.
-    m_layouter.forget(m_text.lineCount() - 1);
-    m_text.append(utf8);
+    // Only the last line can change: it may go on in the new bytes, or be
+    // rewritten by them.
+    const qsizetype lastLine = m_text.lineCount() - 1;
+    m_layouter.forget(lastLine);
+    if (QAccessible::isActive() && m_toldLineStart < 0 && m_announced > m_text.lineStart(lastLine)) {
+        m_toldLineStart = m_text.lineStart(lastLine);
+        m_toldLine = m_text.textBetween(m_toldLineStart, m_announced);
+    }
+    const qsizetype changed = m_text.append(utf8);
+    m_lowestChange = std::min(m_lowestChange, changed);
+    if (std::max(m_caret, m_anchor) > changed) {
+        m_caret = m_text.snap(m_caret);
+        m_anchor = m_text.snap(m_anchor);
+    }
     if (m_refreshTimer.isActive())
         return;
     const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : kRefreshMilliseconds;
@@ -47,12 +60,25 @@ void OutputPane::refreshAppended()
 
 void OutputPane::announceAppended()
 {
+    // What changed of the last line is taken back first, then told anew.
+    if (m_lowestChange < m_announced && m_toldLineStart >= 0 && m_lowestChange >= m_toldLineStart
+        && QAccessible::isActive()) {
+        const qsizetype units = QString::fromUtf8(m_text.bytes().constData() + m_toldLineStart,
+                                                  m_lowestChange - m_toldLineStart).size();
+        QAccessibleTextRemoveEvent remove(this, int(m_text.utf16At(m_lowestChange)), m_toldLine.mid(units));
+        QAccessible::updateAccessibility(&remove);
+        m_announced = m_lowestChange;
+    }
+    m_announced = std::min(m_announced, m_text.size());
     if (m_announced < m_text.size() && QAccessible::isActive()) {
         QAccessibleTextInsertEvent insert(this, int(m_text.utf16At(m_announced)),
                                           m_text.textBetween(m_announced, m_text.size()));
         QAccessible::updateAccessibility(&insert);
     }
     m_announced = m_text.size();
+    m_lowestChange = m_announced;
+    m_toldLineStart = -1;
+    m_toldLine.clear();
 }
 
 void OutputPane::endAppending()

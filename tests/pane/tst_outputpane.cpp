@@ -125,7 +125,10 @@ void TestOutputPane::selectAllCopiesExactText_data()
                               << QStringLiteral("日本語のテキスト\r\n二行目");
     QTest::newRow("invalid bytes") << QByteArray("a\xFF\xFE b\xE3\x81")
                                    << QStringLiteral("a\uFFFD\uFFFD b\uFFFD\uFFFD");
-    QTest::newRow("controls and tabs") << QByteArray("x\0y\rz\tw", 7) << QString::fromUtf8("x\0y\rz\tw", 7);
+    QTest::newRow("controls and tabs") << QByteArray("x\0y\az\tw", 7) << QString::fromUtf8("x\0y\az\tw", 7);
+    QTest::newRow("colours") << QByteArray("\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\n")
+                             << QStringLiteral("green and bold\n");
+    QTest::newRow("progress line") << QByteArray("progress 10%\rprogress 100%\n") << QStringLiteral("progress 100%\n");
 }
 
 void TestOutputPane::selectAllCopiesExactText()
