@@ -13,8 +13,11 @@
 
 #include <algorithm>
 
+namespace panetext { class SelectionMimeData; }
+
+namespace pane {
+
 class PaneFindField;
-class SelectionMimeData;
 
 // The output pane: a read-only view of the whole text of the last command.
 // Its text is replaced as a whole, or shown as a running command prints it.
@@ -46,7 +49,7 @@ public:
     QString text() const;
     QByteArray utf8() const;
 
-    const PaneText &paneText() const { return m_text; }
+    const panetext::PaneText &paneText() const { return m_text; }
     qsizetype caretPosition() const { return m_caret; }
     qsizetype anchorPosition() const { return m_anchor; }
     bool hasSelection() const { return m_caret != m_anchor; }
@@ -110,7 +113,7 @@ private:
     bool handleFindKey(QKeyEvent *event);
     void addFindHighlights(QList<QTextLayout::FormatRange> &ranges, const LineSlice &slice, qsizetype line) const;
 
-    PaneText m_text;
+    panetext::PaneText m_text;
     LineLayouter m_layouter;
     qsizetype m_caret = 0;
     qsizetype m_anchor = 0;
@@ -129,6 +132,8 @@ private:
     qsizetype m_toldLineStart = -1;
     QString m_toldLine;
     qsizetype m_lowestChange = 0; // since the last announcement
-    QPointer<SelectionMimeData> m_offeredSelection;
+    QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
 };
+
+} // namespace pane

@@ -1,6 +1,6 @@
 #include "panetext/controlscan.h"
 
-#include "platform/bytewords.h"
+#include "codec/bytewords.h"
 
 #include <bit>
 
@@ -42,7 +42,7 @@ qsizetype firstControl(const char *data, qsizetype size)
         }
     }
 #else
-    using namespace bytewords;
+    using namespace codec::bytewords;
     for (; at + 8 <= size; at += 8) {
         const quint64 w = loadWord(data + at);
         for (quint64 mask = bytesEqual(w, kEscape) | bytesEqual(w, kBackspace) | bytesEqual(w, '\r'); mask;

@@ -2,7 +2,7 @@
 
 #include "panetext/columns.h"
 #include "panetext/styleruns.h"
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +20,7 @@ struct Character
 Character characterAt(const QByteArray &text, qsizetype offset)
 {
     Character c{};
-    c.length = utf8::decode(text.constData() + offset, text.constData() + text.size(), &c.codePoint);
+    c.length = codec::utf8::decode(text.constData() + offset, text.constData() + text.size(), &c.codePoint);
     return c;
 }
 
@@ -31,7 +31,7 @@ qsizetype widthAt(char32_t c, qsizetype column)
 
 qsizetype previousCharacter(const QByteArray &text, qsizetype offset)
 {
-    return utf8::characterStart(text.constData(), text.size(), offset - 1);
+    return codec::utf8::characterStart(text.constData(), text.size(), offset - 1);
 }
 
 } // namespace

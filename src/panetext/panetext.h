@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace panetext {
+
 // The text of the output pane: what a terminal would show of the output set
 // or appended, as UTF-8 without escape sequences, the styles of its
 // characters as runs beside it, and the tables that let a view find any
@@ -69,8 +71,8 @@ public:
     // The start of the character that covers column in line, and its column.
     std::pair<qsizetype, qsizetype> offsetAtColumn(qsizetype line, qsizetype column) const;
 
-    const panetext::StyleRuns &styleRuns() const { return m_runs; }
-    const panetext::TextStyle &style(quint32 index) const { return m_styles.style(index); }
+    const StyleRuns &styleRuns() const { return m_runs; }
+    const TextStyle &style(quint32 index) const { return m_styles.style(index); }
 
     qsizetype utf16Size() const { return m_utf16.utf16Size(); }
     qsizetype utf16At(qsizetype offset) const { return m_utf16.utf16At(offset); }
@@ -95,11 +97,13 @@ private:
     qsizetype snapBackward(qsizetype offset) const;
 
     QByteArray m_bytes;
-    panetext::StyleTable m_styles;
-    panetext::StyleRuns m_runs;
-    panetext::CurrentLine m_line{m_bytes, m_runs};
-    panetext::TerminalReader m_reader;
+    StyleTable m_styles;
+    StyleRuns m_runs;
+    CurrentLine m_line{m_bytes, m_runs};
+    TerminalReader m_reader;
     LineTable m_lines;
     Utf16Index m_utf16;
     mutable LineColumns m_lineColumns;
 };
+
+} // namespace panetext

@@ -40,7 +40,7 @@ qsizetype referenceColumns(const QString &line)
         if (c == '\t')
             column += 8 - column % 8;
         else
-            column += columns::widthOf(c);
+            column += panetext::columns::widthOf(c);
     }
     return column;
 }
@@ -102,7 +102,7 @@ void TestPaneText::lineTable()
     QFETCH(QList<QByteArray>, lines);
     QFETCH(qsizetype, widest);
 
-    PaneText text;
+    panetext::PaneText text;
     text.setUtf8(bytes);
     QCOMPARE(text.lineCount(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -115,7 +115,7 @@ void TestPaneText::lineTableMatchesReference()
 {
     QRandomGenerator random(20240611);
     for (int round = 0; round < 300; ++round) {
-        PaneText text;
+        panetext::PaneText text;
         text.setUtf8(randomText(random, random.bounded(1, 200)));
         const QList<ReferenceLine> expected = referenceLines(text.bytes());
         QCOMPARE(text.lineCount(), expected.size());
@@ -134,7 +134,7 @@ void TestPaneText::utf16OffsetsMatchQString()
 {
     QRandomGenerator random(7);
     // Several index blocks, so lookups cross block boundaries.
-    PaneText text;
+    panetext::PaneText text;
     text.setUtf8(randomText(random, 20000));
     const QByteArray bytes = text.bytes();
     QCOMPARE(text.utf16Size(), QString::fromUtf8(bytes).size());
@@ -155,7 +155,7 @@ void TestPaneText::columnsOfLongLine()
     // A long line with tabs and wide characters: the marks must give the
     // same columns as counting from the start.
     QRandomGenerator random(99);
-    PaneText text;
+    panetext::PaneText text;
     text.setUtf8(randomText(random, 30000).replace('\n', 'x').replace('\r', 'y'));
     const QByteArray line = text.bytes();
     QCOMPARE(text.lineCount(), 1);
@@ -186,9 +186,9 @@ void TestPaneText::appendingEqualsSettingWhole()
         QByteArray bytes = randomText(random, random.bounded(1, 400));
         if (round % 30 == 0)
             bytes += QByteArray(9000 + random.bounded(4000), 'w') + "日\tz";
-        PaneText whole;
+        panetext::PaneText whole;
         whole.setUtf8(bytes);
-        PaneText grown;
+        panetext::PaneText grown;
         for (qsizetype at = 0; at < bytes.size();) {
             const qsizetype next =
                 characterBoundaryAtOrAfter(bytes, std::min<qsizetype>(bytes.size(), at + random.bounded(0, 40)));
@@ -221,7 +221,7 @@ void TestPaneText::appendingEqualsSettingWhole()
 void TestPaneText::controlCharactersShowAsPlaceholders()
 {
     const QByteArray bytes("a\0b\rc\td\x7F\xC2\x85", 10);
-    const QString shown = displayString(bytes.constData(), bytes.size());
+    const QString shown = panetext::displayString(bytes.constData(), bytes.size());
     QCOMPARE(shown, QStringLiteral("a\u2400b\u240Dc\td\u2421\u2426"));
     QCOMPARE(shown.size(), QString::fromUtf8(bytes).size());
 }
@@ -229,7 +229,7 @@ void TestPaneText::controlCharactersShowAsPlaceholders()
 void TestPaneText::selectionMimeDataIsLazyAndExact()
 {
     const QByteArray bytes("ab日本\r\ncd");
-    SelectionMimeData data(bytes, 2, 10);
+    panetext::SelectionMimeData data(bytes, 2, 10);
     QVERIFY(data.hasText());
     QCOMPARE(data.text(), QStringLiteral("日本\r\n"));
     QCOMPARE(data.data(QStringLiteral("text/plain;charset=utf-8")), QByteArray("日本\r\n"));

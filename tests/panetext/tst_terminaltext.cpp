@@ -2,7 +2,7 @@
 // byte sequence, whole and split at every byte across two reads, and the
 // style runs that SGR sequences leave beside it.
 #include "panetext/panetext.h"
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 
 #include <QTest>
 
@@ -13,9 +13,9 @@ namespace {
 
 // The pane's text of output read in the given pieces, each decoded as the
 // live capture decodes it.
-QByteArray shownInPieces(const QByteArrayList &pieces, PaneText &text)
+QByteArray shownInPieces(const QByteArrayList &pieces, panetext::PaneText &text)
 {
-    platform::Utf8Stream stream;
+    codec::Utf8Stream stream;
     text.clear();
     for (const QByteArray &piece : pieces) {
         QByteArray decoded;
@@ -56,7 +56,7 @@ QString describe(const TextStyle &style)
 }
 
 // Runs as "start:style" items, the plain style as "-/-".
-QByteArrayList runsOf(const PaneText &text)
+QByteArrayList runsOf(const panetext::PaneText &text)
 {
     QByteArrayList runs;
     const panetext::StyleRuns &styleRuns = text.styleRuns();
@@ -147,11 +147,11 @@ void TestTerminalText::shownText()
     QFETCH(QByteArray, output);
     QFETCH(QByteArray, shown);
 
-    PaneText whole;
-    whole.setUtf8(platform::toValidUtf8(output));
+    panetext::PaneText whole;
+    whole.setUtf8(codec::toValidUtf8(output));
     QCOMPARE(whole.bytes(), shown);
     for (qsizetype cut = 0; cut <= output.size(); ++cut) {
-        PaneText split;
+        panetext::PaneText split;
         const QByteArray bytes = shownInPieces({output.first(cut), output.sliced(cut)}, split);
         if (bytes != shown)
             QFAIL(qPrintable(QStringLiteral("cut after %1 bytes: %2").arg(cut).arg(QString::fromLatin1(bytes.toHex(' ')))));
@@ -200,11 +200,11 @@ void TestTerminalText::styleRuns()
     QFETCH(QByteArray, output);
     QFETCH(QByteArrayList, runs);
 
-    PaneText whole;
+    panetext::PaneText whole;
     whole.setUtf8(output);
     QCOMPARE(runsOf(whole), runs);
     for (qsizetype cut = 0; cut <= output.size(); ++cut) {
-        PaneText split;
+        panetext::PaneText split;
         shownInPieces({output.first(cut), output.sliced(cut)}, split);
         QCOMPARE(runsOf(split), runs);
     }
@@ -212,7 +212,7 @@ void TestTerminalText::styleRuns()
 
 void TestTerminalText::progressLineRewrittenOftenStaysOneShortLine()
 {
-    PaneText text;
+    panetext::PaneText text;
     text.append("downloading\n");
     for (int percent = 0; percent <= 100000; ++percent)
         text.append("\r\x1b[33m" + QByteArray::number(percent) + "\x1b[0m %");
@@ -228,12 +228,12 @@ void TestTerminalText::progressLineRewrittenOftenStaysOneShortLine()
 void TestTerminalText::rewritesKeepTheTablesRight()
 {
     const QByteArrayList pieces{"日本語 ", "long line of text", "\x1b[2K\r", "ab", "\r\n", "x\ty", "\b\b\x1b[K"};
-    PaneText text;
+    panetext::PaneText text;
     QByteArray output;
     for (const QByteArray &piece : pieces) {
         text.append(piece);
         output += piece;
-        PaneText whole;
+        panetext::PaneText whole;
         whole.setUtf8(output);
         QCOMPARE(text.bytes(), whole.bytes());
         QCOMPARE(text.lineCount(), whole.lineCount());

@@ -9,7 +9,7 @@
 
 #include "pane/outputpane.h"
 #include "panetext/panetext.h"
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 #include "windows/form1.h"
 
 #include <QClipboard>
@@ -32,7 +32,7 @@ class TestHostileOutput : public QObject
     {
         FormFixture &fixture = *m_fixture;
         fixture.enter(line);
-        OutputPane *pane = fixture.form().Text2;
+        pane::OutputPane *pane = fixture.form().Text2;
         QCOMPARE(pane->utf8().size(), expected.size());
         QVERIFY(pane->utf8() == expected);
 
@@ -87,8 +87,8 @@ private Q_SLOTS:
         for (char &c : bytes)
             c = char(generator.bounded(256));
         const QString path = fileHolding(bytes);
-        PaneText shown;
-        shown.setUtf8(platform::toValidUtf8(bytes));
+        panetext::PaneText shown;
+        shown.setUtf8(codec::toValidUtf8(bytes));
         showsSavesAndCopies(QStringLiteral("cat ") + path, shown.bytes());
     }
 
