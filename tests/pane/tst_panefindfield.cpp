@@ -191,6 +191,21 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
     }
 
+    // The shown text is searched: a match runs across a change of colour,
+    // and an escape sequence is nothing to find.
+    void findsTheShownTextAcrossColours()
+    {
+        PaneWindow w("\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\n");
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(w.edit(), QStringLiteral("green and"));
+        QCOMPARE(w.selection(), Selection(0, 9));
+        QCOMPARE(w.selected(), QStringLiteral("green and"));
+        w.edit()->clear();
+        QTest::keyClicks(w.edit(), QStringLiteral("[0m"));
+        QVERIFY(w.field()->highlighted().matchesIn(w.pane->utf8(), 0, w.pane->utf8().size()).isEmpty());
+    }
+
     // Every match on the lines shown is drawn in the highlight colour while
     // the field is open; none once it is closed.
     void matchesAreHighlightedOnScreen()

@@ -341,6 +341,32 @@ private Q_SLOTS:
         QCOMPARE(form().Text2->firstVisibleLine(), 0);
     }
 
+    // Output as a terminal shows it, quick or shown as it comes with its
+    // sequences cut between reads.
+    void outputReadsAsATerminalShowsIt_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("progress line") << QStringLiteral("printf 'progress 10%%\\rprogress 100%%\\n'")
+                                       << QStringLiteral("progress 100%\n");
+        QTest::newRow("colours") << QStringLiteral("printf '\\033[32mgreen\\033[0m and \\033[1mbold\\033[0m\\n'")
+                                 << QStringLiteral("green and bold\n");
+        QTest::newRow("grep --color=always") << QStringLiteral("echo foo bar | grep --color=always foo")
+                                             << QStringLiteral("foo bar\n");
+        QTest::newRow("cut between reads")
+            << QStringLiteral("printf 'step 1\\r'; sleep 0.3; printf '\\033[1'; sleep 0.3; printf 'mstep 2\\033]0;t'; "
+                              "sleep 0.3; printf '\\007\\033[0m\\n'")
+            << QStringLiteral("step 2\n");
+    }
+    void outputReadsAsATerminalShowsIt()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        type(line);
+        QCOMPARE(form().Text2->text(), shown);
+        QCOMPARE(form().savedOutputBytes(), shown.toUtf8());
+    }
+
     void keysTypedMeanwhileAreKeptClicksDropped()
     {
         QTimer::singleShot(100, [this] {
