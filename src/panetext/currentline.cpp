@@ -99,7 +99,10 @@ void CurrentLine::write(const char *data, qsizetype size)
 void CurrentLine::appendAtEnd(const char *data, qsizetype size)
 {
     const qsizetype at = m_text.size();
-    m_text.append(data, size);
+    // Into the room reserved ahead: QByteArray's append goes the long way
+    // of an insert, which output in many short pieces feels.
+    m_text.resize(at + size);
+    std::memcpy(m_text.data() + at, data, size_t(size));
     m_runs.appended(at, m_style);
     m_cursor = m_text.size();
     if (const auto *lastBreak = static_cast<const char *>(memrchr(data, '\n', size_t(size)))) {

@@ -15,6 +15,7 @@ struct ControlParameters
     static constexpr int kMaxValue = 65535;
 
     int count = 0;
+    // The first count values and flags are set.
     std::array<int, kMax> values{};
     // Whether value i followed the one before it after a colon.
     std::array<bool, kMax> subParameter{};

@@ -30,12 +30,15 @@ void TerminalReader::reset()
 {
     m_state = State::Ground;
     m_style = TextStyle();
+    m_styleIndex = StyleTable::kPlain;
+    m_sgrCache = SgrCache();
 }
 
 void TerminalReader::startControl()
 {
     m_state = State::Control;
-    m_parameters = ControlParameters();
+    // Each value is set as its parameter starts.
+    m_parameters.count = 0;
     m_parameterIndex = -1;
     m_private = m_intermediate = m_malformed = false;
 }
@@ -56,7 +59,7 @@ void TerminalReader::read(const char *data, qsizetype size, CurrentLine &line, S
                 return;
             const auto control = static_cast<unsigned char>(*p++);
             if (control == kEscape)
-                m_state = State::Escape;
+                p = readWholeControl(p, end, line, styles);
             else if (control == kBackspace)
                 line.backspace();
             else
@@ -131,33 +134,66 @@ void TerminalReader::read(const char *data, qsizetype size, CurrentLine &line, S
     }
 }
 
-bool TerminalReader::controlByte(unsigned char byte, CurrentLine &line, StyleTable &styles)
+void TerminalReader::parameterByte(unsigned char byte)
 {
     ControlParameters &p = m_parameters;
-    const auto nextParameter = [&](bool sub) {
-        if (m_parameterIndex < 0)
-            m_parameterIndex = 0;
+    if (m_parameterIndex < 0) {
+        m_parameterIndex = 0;
+        p.values[0] = -1;
+        p.subParameter[0] = false;
+        p.count = 1;
+    }
+    if (byte == ';' || byte == ':') {
         ++m_parameterIndex;
         if (m_parameterIndex < ControlParameters::kMax) {
             p.values[size_t(m_parameterIndex)] = -1;
-            p.subParameter[size_t(m_parameterIndex)] = sub;
+            p.subParameter[size_t(m_parameterIndex)] = byte == ':';
             p.count = m_parameterIndex + 1;
         }
-    };
+    } else if (m_parameterIndex < ControlParameters::kMax) {
+        int &value = p.values[size_t(m_parameterIndex)];
+        value = std::min(ControlParameters::kMaxValue, std::max(value, 0) * 10 + (byte - '0'));
+    }
+}
+
+const char *TerminalReader::readWholeControl(const char *p, const char *end, CurrentLine &line,
+                                             StyleTable &styles)
+{
+    // Most sequences are SGR or erase in line, whole within the piece: they
+    // are read here at once; anything else goes byte by byte.
+    m_state = State::Escape;
+    if (p == end || *p != '[')
+        return p;
+    startControl();
+    const char *q = p + 1;
+    while (q < end && unsigned(static_cast<unsigned char>(*q) - '0') <= unsigned(';' - '0'))
+        ++q;
+    if (q == end || (*q != 'm' && *q != 'K'))
+        return p + 1;
+    const QByteArrayView parameters(p + 1, q - p - 1);
+    const bool cacheable = *q == 'm' && SgrCache::fits(parameters);
+    if (const SgrCache::Result *known = cacheable ? m_sgrCache.find(m_styleIndex, parameters) : nullptr) {
+        m_style = known->style;
+        m_styleIndex = known->index;
+        line.setStyle(m_styleIndex);
+    } else {
+        for (const char c : parameters)
+            parameterByte(static_cast<unsigned char>(c));
+        const quint32 before = m_styleIndex;
+        dispatch(static_cast<unsigned char>(*q), line, styles);
+        if (cacheable)
+            m_sgrCache.insert(before, parameters, {m_style, m_styleIndex});
+    }
+    m_state = State::Ground;
+    return q + 1;
+}
+
+bool TerminalReader::controlByte(unsigned char byte, CurrentLine &line, StyleTable &styles)
+{
     if (byte >= '0' && byte <= ';') {
         if (m_intermediate)
             m_malformed = true;
-        if (m_parameterIndex < 0) {
-            m_parameterIndex = 0;
-            p.values[0] = -1;
-            p.count = 1;
-        }
-        if (byte == ';' || byte == ':') {
-            nextParameter(byte == ':');
-        } else if (m_parameterIndex < ControlParameters::kMax) {
-            int &value = p.values[size_t(m_parameterIndex)];
-            value = std::min(ControlParameters::kMaxValue, std::max(value, 0) * 10 + (byte - '0'));
-        }
+        parameterByte(byte);
         return true;
     }
     if (byte >= '<' && byte <= '?') {
@@ -192,7 +228,8 @@ void TerminalReader::dispatch(unsigned char final, CurrentLine &line, StyleTable
         return;
     if (final == 'm') {
         applySgr(m_style, m_parameters);
-        line.setStyle(styles.indexOf(m_style));
+        m_styleIndex = styles.indexOf(m_style);
+        line.setStyle(m_styleIndex);
     } else if (final == 'K') {
         line.eraseInLine(m_parameters.value(0, 0));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panetext/sgr.h"
+#include "panetext/sgrcache.h"
 #include "panetext/textstyle.h"
 
 #include <QtGlobal>
@@ -29,6 +30,10 @@ private:
     enum class State : quint8 { Ground, Escape, EscapeIntermediate, Control, String, StringEscape };
 
     void startControl();
+    void parameterByte(unsigned char byte);
+    // After an ESC: a whole SGR or erase in line sequence read at once, with
+    // the position after it; else the position to go on from byte by byte.
+    const char *readWholeControl(const char *p, const char *end, CurrentLine &line, StyleTable &styles);
     // Takes one byte of a control sequence; false when it ends the
     // sequence without being part of it.
     bool controlByte(unsigned char byte, CurrentLine &line, StyleTable &styles);
@@ -41,6 +46,8 @@ private:
     bool m_intermediate = false;
     bool m_malformed = false;
     TextStyle m_style;
+    quint32 m_styleIndex = 0; // of m_style
+    SgrCache m_sgrCache;
 };
 
 } // namespace panetext
