@@ -41,6 +41,7 @@ void CurrentLine::reset()
     const char *data = m_text.constData();
     const auto *lastBreak = static_cast<const char *>(memrchr(data, '\n', size_t(m_text.size())));
     m_lineStart = lastBreak ? lastBreak - data + 1 : 0;
+    m_lineStartKnown = true;
     m_cursor = m_text.size();
     m_pad = 0;
     m_columnKnown = m_lineStart == m_cursor;
@@ -53,7 +54,7 @@ void CurrentLine::reset()
 void CurrentLine::returnToStart()
 {
     m_returnPending = false;
-    m_cursor = m_lineStart;
+    m_cursor = lineStart();
     m_pad = 0;
     m_column = 0;
     m_columnKnown = true;
@@ -64,7 +65,7 @@ void CurrentLine::ensureColumn()
     if (m_columnKnown)
         return;
     const char *data = m_text.constData();
-    m_column = columns::advance(data + m_lineStart, data + m_cursor, 0) + m_pad;
+    m_column = columns::advance(data + lineStart(), data + m_cursor, 0) + m_pad;
     m_columnKnown = true;
 }
 
@@ -105,13 +106,23 @@ void CurrentLine::appendAtEnd(const char *data, qsizetype size)
     std::memcpy(m_text.data() + at, data, size_t(size));
     m_runs.appended(at, m_style);
     m_cursor = m_text.size();
-    if (const auto *lastBreak = static_cast<const char *>(memrchr(data, '\n', size_t(size)))) {
-        m_lineStart = at + (lastBreak - data) + 1;
-        m_column = 0;
-        m_columnKnown = m_lineStart == m_cursor;
-    } else {
-        m_columnKnown = false;
+    // The line's start and the cursor's column are found when a rewrite
+    // needs them, not for every piece.
+    m_lineStartKnown = false;
+    m_columnKnown = false;
+}
+
+qsizetype CurrentLine::lineStart()
+{
+    if (!m_lineStartKnown) {
+        const char *data = m_text.constData();
+        const auto *lastBreak = static_cast<const char *>(
+            memrchr(data + m_lineStart, '\n', size_t(m_text.size() - m_lineStart)));
+        if (lastBreak)
+            m_lineStart = lastBreak - data + 1;
+        m_lineStartKnown = true;
     }
+    return m_lineStart;
 }
 
 void CurrentLine::lineBreak(bool withCarriageReturn)
@@ -121,6 +132,7 @@ void CurrentLine::lineBreak(bool withCarriageReturn)
     m_text.append(withCarriageReturn ? "\r\n" : "\n");
     m_runs.appended(at, m_style);
     m_lineStart = m_cursor = m_text.size();
+    m_lineStartKnown = true;
     m_pad = 0;
     m_column = 0;
     m_columnKnown = true;
@@ -217,12 +229,13 @@ void CurrentLine::backspace()
         --m_column;
         return;
     }
-    if (m_cursor <= m_lineStart)
+    const qsizetype start = lineStart();
+    if (m_cursor <= start)
         return;
     // Back over combining marks to the character they belong to.
     qsizetype at = previousCharacter(m_text, m_cursor);
     Character c = characterAt(m_text, at);
-    while (at > m_lineStart && c.codePoint != '\t' && columns::widthOf(c.codePoint) == 0) {
+    while (at > start && c.codePoint != '\t' && columns::widthOf(c.codePoint) == 0) {
         at = previousCharacter(m_text, at);
         c = characterAt(m_text, at);
     }
@@ -247,8 +260,8 @@ void CurrentLine::eraseInLine(int mode)
     ensureColumn();
     if (mode == 2 || m_cursor == m_text.size()) {
         // Nothing stays on the line: the cursor stands past its new end.
-        truncate(m_lineStart);
-        m_cursor = m_lineStart;
+        truncate(lineStart());
+        m_cursor = lineStart();
         m_pad = m_column;
         return;
     }
@@ -268,7 +281,8 @@ void CurrentLine::eraseInLine(int mode)
     QByteArray blanks;
     qsizetype cursorInBlanks = 0;
     qsizetype column = 0;
-    for (qsizetype at = m_lineStart; at < to;) {
+    const qsizetype start = lineStart();
+    for (qsizetype at = start; at < to;) {
         if (at == m_cursor)
             cursorInBlanks = blanks.size();
         const Character c = characterAt(m_text, at);
@@ -280,8 +294,8 @@ void CurrentLine::eraseInLine(int mode)
         column += width;
         at += c.length;
     }
-    replace(m_lineStart, to, blanks, 0);
-    m_cursor = m_lineStart + cursorInBlanks;
+    replace(start, to, blanks, 0);
+    m_cursor = start + cursorInBlanks;
 }
 
 void CurrentLine::replace(qsizetype from, qsizetype to, const QByteArray &bytes, quint32 style)

@@ -41,6 +41,7 @@ public:
 private:
     bool atEnd() const { return m_cursor == m_text.size() && m_pad == 0; }
     void returnToStart();
+    qsizetype lineStart();
     void appendAtEnd(const char *data, qsizetype size);
     void lineBreak(bool withCarriageReturn);
     void overwrite(const char *begin, const char *end);
@@ -53,7 +54,8 @@ private:
 
     QByteArray &m_text;
     StyleRuns &m_runs;
-    qsizetype m_lineStart = 0;
+    qsizetype m_lineStart = 0; // at or before the line's start until known
+    bool m_lineStartKnown = true;
     qsizetype m_cursor = 0;
     qsizetype m_pad = 0; // erased columns between the end and the cursor
     qsizetype m_column = 0; // the cursor's, when m_columnKnown

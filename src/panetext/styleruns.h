@@ -28,7 +28,11 @@ public:
     quint32 styleAt(qsizetype offset) const;
 
     // Bytes were appended at offset at, the end of the text, in style.
-    void appended(qsizetype at, quint32 style) { push(at, style); }
+    void appended(qsizetype at, quint32 style)
+    {
+        if (style != lastStyle())
+            push(at, style);
+    }
     // Bytes [from, to) became length bytes in style; the bytes after them
     // moved with them. size is the text's size afterwards.
     void replace(qsizetype from, qsizetype to, qsizetype length, quint32 style, qsizetype size);
