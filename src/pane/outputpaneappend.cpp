@@ -12,9 +12,9 @@ constexpr qint64 kRefreshMilliseconds = 50;
 
 } // namespace
 
-void OutputPane::beginAppending()
+void OutputPane::beginOutput()
 {
-    setUtf8({});
+    setOutput({}, {});
     m_appending = true;
     m_announced = 0;
     m_lowestChange = 0;
@@ -22,7 +22,7 @@ void OutputPane::beginAppending()
     m_sinceRefresh.invalidate();
 }
 
-void OutputPane::appendUtf8(QByteArrayView utf8)
+void OutputPane::appendOutput(QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
@@ -83,7 +83,7 @@ void OutputPane::announceAppended()
     m_toldLine.clear();
 }
 
-void OutputPane::endAppending()
+void OutputPane::endOutput(const screen::OutputEnd &)
 {
     m_appending = false;
     m_refreshTimer.stop();

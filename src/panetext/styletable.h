@@ -26,7 +26,7 @@ public:
 private:
     static constexpr size_t kMaxStyles = size_t(1) << 20;
     std::vector<TextStyle> m_styles;
-    std::unordered_map<TextStyle, quint32> m_indexes;
+    std::unordered_map<TextStyle, quint32, TextStyleHash> m_indexes;
 };
 
 } // namespace panetext

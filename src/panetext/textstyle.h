@@ -58,15 +58,15 @@ struct TextStyle
     friend bool operator==(const TextStyle &, const TextStyle &) = default;
 };
 
-} // namespace panetext
-
-template <>
-struct std::hash<panetext::TextStyle>
+// For the style table's index.
+struct TextStyleHash
 {
-    size_t operator()(const panetext::TextStyle &style) const noexcept
+    size_t operator()(const TextStyle &style) const noexcept
     {
         const quint64 packed = quint64(style.foreground.code()) << 32 ^ quint64(style.background.code()) << 8
             ^ style.flags;
         return std::hash<quint64>()(packed);
     }
 };
+
+} // namespace panetext

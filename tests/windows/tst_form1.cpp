@@ -364,7 +364,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         type(line);
         QCOMPARE(form().Text2->text(), shown);
-        QCOMPARE(form().savedOutputBytes(), shown.toUtf8());
+        QCOMPARE(form().Text2->utf8(), shown.toUtf8());
     }
 
     void keysTypedMeanwhileAreKeptClicksDropped()
