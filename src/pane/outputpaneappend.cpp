@@ -1,6 +1,8 @@
 // The pane while a command prints into it.
 #include "pane/outputpane.h"
 
+#include "panetext/textstring.h"
+
 #include <QAccessible>
 #include <QScrollBar>
 
@@ -65,7 +67,7 @@ void OutputPane::announceAppended()
     // What changed of the last line is taken back first, then told anew.
     if (m_lowestChange < m_announced && m_toldLineStart >= 0 && m_lowestChange >= m_toldLineStart
         && QAccessible::isActive()) {
-        const qsizetype units = QString::fromUtf8(m_text.bytes().constData() + m_toldLineStart,
+        const qsizetype units = panetext::textString(m_text.bytes().constData() + m_toldLineStart,
                                                   m_lowestChange - m_toldLineStart).size();
         QAccessibleTextRemoveEvent remove(this, int(m_text.utf16At(m_lowestChange)), m_toldLine.mid(units));
         QAccessible::updateAccessibility(&remove);

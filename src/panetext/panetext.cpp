@@ -72,7 +72,7 @@ QString PaneText::textBetween(qsizetype begin, qsizetype end) const
 {
     begin = std::clamp<qsizetype>(begin, 0, size());
     end = std::clamp<qsizetype>(end, begin, size());
-    return QString::fromUtf8(m_bytes.constData() + begin, end - begin);
+    return textString(m_bytes.constData() + begin, end - begin);
 }
 
 qsizetype PaneText::lineEnd(qsizetype line) const

@@ -5,6 +5,7 @@
 #include "panetext/styleruns.h"
 #include "panetext/styletable.h"
 #include "panetext/terminalreader.h"
+#include "panetext/textstring.h"
 #include "panetext/utf16index.h"
 
 #include <QByteArray>
@@ -44,7 +45,7 @@ public:
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }
-    QString text() const { return QString::fromUtf8(m_bytes); }
+    QString text() const { return textString(m_bytes.constData(), m_bytes.size()); }
     QString textBetween(qsizetype begin, qsizetype end) const;
 
     qsizetype lineCount() const { return m_lines.lineCount(); }

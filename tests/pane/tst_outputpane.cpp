@@ -138,6 +138,7 @@ void TestOutputPane::selectAllCopiesExactText_data()
     QTest::newRow("colours") << QByteArray("\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\n")
                              << QStringLiteral("green and bold\n");
     QTest::newRow("progress line") << QByteArray("progress 10%\rprogress 100%\n") << QStringLiteral("progress 100%\n");
+    QTest::newRow("byte-order mark first") << QByteArray("\x1b[1m\xEF\xBB\xBFone") << QStringLiteral("\uFEFFone");
 }
 
 void TestOutputPane::selectAllCopiesExactText()
@@ -424,6 +425,7 @@ void TestOutputPane::accessibleTextEqualsPaneText_data()
     QTest::newRow("Japanese") << QByteArray("ファイルが見つかりません\r\n");
     QTest::newRow("invalid bytes") << QByteArray("ok\xC0\xAF\xFF end");
     QTest::newRow("emoji and controls") << QByteArray("\xF0\x9F\x98\x80\0\t\x1B[0m", 10);
+    QTest::newRow("byte-order mark starting lines") << QByteArray("\x1b[1m\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo");
 }
 
 void TestOutputPane::accessibleTextEqualsPaneText()

@@ -2,6 +2,7 @@
 // byte sequence, whole and split at every byte across two reads, and the
 // style runs that SGR sequences leave beside it.
 #include "panetext/panetext.h"
+#include "panetext/textstring.h"
 #include "codec/codepage.h"
 
 #include <QTest>
@@ -139,6 +140,8 @@ void TestTerminalText::shownText_data()
     QTest::newRow("NUL bytes stay") << QByteArray("a\0\x1b[1mb\0", 8) << QByteArray("a\0b\0", 4);
     QTest::newRow("NUL ends a sequence") << QByteArray("\x1b[1\0mX", 6) << QByteArray("\0mX", 3);
     QTest::newRow("NUL in a title") << QByteArray("\x1b]0;a\0b\x07z", 9) << QByteArray("z");
+    QTest::newRow("byte-order mark after a sequence") << QByteArray("\x1b[1m\xEF\xBB\xBFx\n\xEF\xBB\xBFy")
+                                                      << QByteArray("\xEF\xBB\xBFx\n\xEF\xBB\xBFy");
     QTest::newRow("C1 controls and DEL stay") << QByteArray("a\xC2\x9B" "b\x7F") << QByteArray("a\xC2\x9B" "b\x7F");
 }
 
@@ -157,7 +160,8 @@ void TestTerminalText::shownText()
             QFAIL(qPrintable(QStringLiteral("cut after %1 bytes: %2").arg(cut).arg(QString::fromLatin1(bytes.toHex(' ')))));
         QCOMPARE(split.lineCount(), whole.lineCount());
         QCOMPARE(split.widestColumns(), whole.widestColumns());
-        QCOMPARE(split.utf16Size(), QString::fromUtf8(shown).size());
+        QCOMPARE(split.utf16Size(), panetext::textString(shown.constData(), shown.size()).size());
+        QCOMPARE(split.text().size(), split.utf16Size());
     }
 }
 
