@@ -30,8 +30,9 @@ public:
     // Bytes were appended at offset at, the end of the text, in style.
     void appended(qsizetype at, quint32 style)
     {
+        // No run starts at the end, so a new one follows the last.
         if (style != lastStyle())
-            push(at, style);
+            m_runs.append(pack(at, style));
     }
     // Bytes [from, to) became length bytes in style; the bytes after them
     // moved with them. size is the text's size afterwards.
