@@ -18,6 +18,7 @@ void OutputPane::beginOutput()
 {
     setOutput({}, {});
     m_appending = true;
+    m_followsTail = true;
     m_announced = 0;
     m_lowestChange = 0;
     m_toldLineStart = -1;
@@ -56,8 +57,7 @@ void OutputPane::refreshAppended()
     m_refreshTimer.stop();
     m_sinceRefresh.start();
     updateScrollRanges();
-    // Follow the last line.
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    followTail();
     viewport()->update();
     announceAppended();
 }
@@ -67,8 +67,9 @@ void OutputPane::announceAppended()
     // What changed of the last line is taken back first, then told anew.
     if (m_lowestChange < m_announced && m_toldLineStart >= 0 && m_lowestChange >= m_toldLineStart
         && QAccessible::isActive()) {
-        const qsizetype units = panetext::textString(m_text.bytes().constData() + m_toldLineStart,
-                                                  m_lowestChange - m_toldLineStart).size();
+        const qsizetype units =
+            panetext::textString(m_text.bytes().constData() + m_toldLineStart, m_lowestChange - m_toldLineStart)
+                .size();
         QAccessibleTextRemoveEvent remove(this, int(m_text.utf16At(m_lowestChange)), m_toldLine.mid(units));
         QAccessible::updateAccessibility(&remove);
         m_announced = m_lowestChange;
@@ -85,13 +86,25 @@ void OutputPane::announceAppended()
     m_toldLine.clear();
 }
 
-void OutputPane::endOutput(const screen::OutputEnd &)
+void OutputPane::endOutput(const screen::OutputEnd &end)
 {
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
-    // As a text set whole is shown: from the top, caret first.
-    showFromTheTop();
+    showExitStatus(end);
+    updateScrollRanges();
+    if (m_followsTail && !hasSelection()) {
+        m_caret = m_anchor = m_text.lineStart(m_text.lineCount() - 1);
+        m_preferredX = -1;
+    }
+    followTail();
+    viewport()->update();
+}
+
+void OutputPane::followTail()
+{
+    if (m_followsTail)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 } // namespace pane
