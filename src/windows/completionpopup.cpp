@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace windows {
+
 namespace {
 
 // Rows shown at once; more scroll.
@@ -96,3 +98,5 @@ void CompletionPopup::take(const QModelIndex &index)
     if (index.isValid() && m_chosen)
         m_chosen(index.row());
 }
+
+} // namespace windows
