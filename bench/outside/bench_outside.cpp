@@ -13,7 +13,8 @@
 //   Esc on `yes` -> next   Esc and `echo next` typed on a runaway command,
 //                          beside the same line typed on an idle window
 //   line -> painted        a line printed every 100 ms, beside xterm's
-// --quick runs fewer rounds. --print-lines SETTINGS is the line printer.
+// --quick runs fewer rounds, --startup the start-up rows alone; --program PATH measures another build's program
+// (a before and after). --print-lines SETTINGS is the line printer.
 #include "floorcapture.h"
 #include "lineprinter.h"
 #include "table.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,13 +114,16 @@ pid_t spawn(const std::vector<std::string> &arguments, const fs::path &folder)
     return pid;
 }
 
-void reap(pid_t pid, bool kill)
+// Ends pid when kill is true, waits for it; its peak resident memory in MB.
+double reap(pid_t pid, bool kill)
 {
     if (kill)
         ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 bool onPath(const char *program)
@@ -155,7 +160,7 @@ struct Fixture
     fs::path stamps;
     fs::path fifo;
 
-    explicit Fixture(const fs::path &self)
+    Fixture(const fs::path &self, const fs::path &measured)
     {
         const char *tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/outsideXXXXXX";
@@ -168,7 +173,7 @@ struct Fixture
         fs::create_directories(work);
         // A copy of its own, so that the settings file beside it is private.
         program = app / "quorvel";
-        fs::copy_file(QUORVEL_PROGRAM, program);
+        fs::copy_file(measured, program);
         settings = app / "quorvel.ini";
         lineSettings = root / "lines.conf";
         stamps = root / "stamps";
@@ -276,7 +281,7 @@ std::vector<std::string> OutsideBench::minimalArguments() const
 
 void OutsideBench::startUp()
 {
-    const int rounds = m_quick ? 3 : 10;
+    const int rounds = m_quick ? 3 : 20;
     // Untimed starts give the references (and warm the caches).
     m_fixture.writeSettings(false);
     Started plain = start(programArguments());
@@ -292,20 +297,23 @@ void OutsideBench::startUp()
     const Reference longFrame = m_x.settle(longer.window);
     reap(longer.pid, true);
 
-    std::vector<double> program, floor, history;
-    const auto measure = [&](const std::vector<std::string> &arguments, const Reference &frame) {
+    std::vector<double> program, floor, history, programPeak, floorPeak;
+    const auto measure = [&](const std::vector<std::string> &arguments, const Reference &frame,
+                             std::vector<double> *peaks = nullptr) {
         const long long begin = bench::monotonicNanoseconds();
         Started started = start(arguments);
         const long long shown = m_x.waitUntilShown(started.window, frame, kStepLimitMs);
-        reap(started.pid, true);
+        const double peak = reap(started.pid, true);
+        if (peaks)
+            peaks->push_back(peak);
         if (shown < 0)
             fail(arguments[0] + " never showed its first frame");
         return milliseconds(begin, shown);
     };
     for (int round = 0; round < rounds; ++round) {
         m_fixture.writeSettings(false);
-        program.push_back(measure(programArguments(), plainFrame));
-        floor.push_back(measure(minimalArguments(), minimalFrame));
+        program.push_back(measure(programArguments(), plainFrame, &programPeak));
+        floor.push_back(measure(minimalArguments(), minimalFrame, &floorPeak));
         m_fixture.writeSettings(true);
         history.push_back(measure(programArguments(), longFrame));
     }
@@ -313,6 +321,8 @@ void OutsideBench::startUp()
     printRow("start->first frame", program, "<= 1.10x minimal", 1.10 * bench::median(floor));
     printRow("start->first frame, 10 x 100,000-char history", history, "<= 1.20x plain start",
              1.20 * bench::median(program));
+    printReference("peak RSS at first frame (MB), minimal Qt window", floorPeak);
+    printRow("peak RSS at first frame (MB)", programPeak, "<= minimal + 8 MB", bench::median(floorPeak) + 8);
 }
 
 void OutsideBench::step(const std::string &keys, const Reference &reference)
@@ -529,14 +539,24 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], "--print-lines") == 0)
         return bench::printLines(argv[2]);
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    bool quick = false, startupOnly = false;
+    fs::path measured = QUORVEL_PROGRAM;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else if (std::strcmp(argv[i], "--startup") == 0)
+            startupOnly = true;
+        else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
+            measured = argv[++i];
+    }
     XSession x;
     if (!x.error().empty())
         fail(x.error());
-    Fixture fixture(fs::canonical("/proc/self/exe"));
+    Fixture fixture(fs::canonical("/proc/self/exe"), measured);
     OutsideBench run(x, fixture, quick);
     printHeader();
     run.startUp();
-    run.session();
+    if (!startupOnly)
+        run.session();
     return 0;
 }
