@@ -141,8 +141,8 @@ int main()
     if (!written.open(QIODevice::WriteOnly) || written.write(text) != text.size())
         return 1;
     written.close();
-    wholeSearch(text, file, QStringLiteral("endmark"), Qt::CaseInsensitive, 1.0);
-    wholeSearch(text, file, QStringLiteral("ENDMARK"), Qt::CaseSensitive, 1.0);
+    wholeSearch(text, file, QStringLiteral("endmark"), Qt::CaseInsensitive, 0.5);
+    wholeSearch(text, file, QStringLiteral("ENDMARK"), Qt::CaseSensitive, 1.5);
     QFile::remove(file);
     absentWord(text, QStringLiteral("nowhere"));
     denseSteps(text);
