@@ -336,6 +336,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
 {
+    if (keyAscii == 13)
+        Text2->clearExitStatus();
     console::ExecuteCommandLine(*this, keyAscii);
 }
 
