@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -170,12 +170,12 @@ private Q_SLOTS:
         QCOMPARE(edit()->cursorPosition(), expected.size());
         QCOMPARE(QApplication::focusWidget(), offered.isEmpty() ? static_cast<QWidget *>(form().Combo1)
                                                                 : form().findChild<QWidget *>(QStringLiteral("completionList")));
-        auto *list = form().findChild<QListWidget *>(QStringLiteral("completionList"));
+        auto *list = form().findChild<QListView *>(QStringLiteral("completionList"));
         if (!offered.isEmpty()) {
             QVERIFY(list && list->isVisible());
             QStringList shown;
-            for (int i = 0; i < list->count(); ++i)
-                shown << list->item(i)->text();
+            for (int i = 0; i < list->model()->rowCount(); ++i)
+                shown << list->model()->index(i, 0).data().toString();
             QCOMPARE(shown, offered);
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Return);
@@ -200,7 +200,7 @@ private Q_SLOTS:
         m_fixture->reopen();
         QTest::keyClicks(form().Combo1, QStringLiteral("qvc"));
         QTest::keyClick(form().Combo1, Qt::Key_Tab);
-        auto *list = form().findChild<QListWidget *>(QStringLiteral("completionList"));
+        auto *list = form().findChild<QListView *>(QStringLiteral("completionList"));
         QVERIFY(list && list->isVisible());
         QTest::keyClick(list, Qt::Key_Escape);
         QVERIFY(!list->isVisible());

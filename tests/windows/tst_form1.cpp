@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,7 +210,15 @@ private Q_SLOTS:
     {
         auto *pane = form().findChild<pane::OutputPane *>(QStringLiteral("Text2"));
         QVERIFY(pane);
-        QCOMPARE(pane->font().families().value(0), QStringLiteral("ＭＳ ゴシック"));
+        // The design's font where it is installed, else the first of its stand-ins that is.
+        QStringList installed;
+        for (const char *family : {"ＭＳ ゴシック", "Noto Sans Mono CJK JP", "IPAGothic"}) {
+            if (QFontDatabase::hasFamily(QString::fromUtf8(family)))
+                installed.append(QString::fromUtf8(family));
+        }
+        QVERIFY(!installed.isEmpty());
+        QCOMPARE(pane->font().families().value(0), installed.first());
+        QCOMPARE(QFontInfo(pane->font()).family(), installed.first());
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(pane->text().isEmpty());
