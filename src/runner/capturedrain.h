@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace Module1 {
+namespace runner {
 
 // Output the drain kept: valid UTF-8 of whole characters, and the file
 // offset up to which the file's bytes are in it.
@@ -72,4 +72,4 @@ private:
     int m_threadWake = -1; // written by the window, read by the thread
 };
 
-} // namespace Module1
+} // namespace runner
