@@ -33,6 +33,8 @@ public:
     // not kept.
     void add(QString line);
 
+    const QString &path() const { return m_path; }
+
     // Oldest first.
     const QStringList &lines() const { return m_lines; }
 
