@@ -74,7 +74,7 @@ public:
     PaneFindField *findField() const { return m_findField; }
 
     // A key that types or edits text (a printable character, Backspace,
-    // Enter), which the read-only pane has no use for.
+    // Enter, paste), which the read-only pane has no use for.
     static bool isTypingKey(const QKeyEvent &event);
 
 Q_SIGNALS:

@@ -168,6 +168,8 @@ void OutputPane::keyPressEvent(QKeyEvent *event)
 
 bool OutputPane::isTypingKey(const QKeyEvent &event)
 {
+    if (event.matches(QKeySequence::Paste))
+        return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     switch (event.key()) {
     case Qt::Key_Backspace:

@@ -291,6 +291,7 @@ void Form1::Form_Resize()
     if (extent.width) {
         const int width = forms::TwipsToPixelsX(*extent.width);
         Label1->resize(width, Label1->height());
+        m_historySearch->resize(width, m_historySearch->height());
         Combo1->resize(width, Combo1->height());
         Text2->resize(width, Text2->height());
     }

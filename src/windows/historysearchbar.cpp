@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -189,9 +190,13 @@ bool HistorySearchBar::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-        // Going elsewhere (a click) keeps the match in the box.
-        if (event->type() == QEvent::FocusOut && isSearching() && isVisible())
-            finish(Outcome::Keep);
+        // Going elsewhere in the window (a click) keeps the match in the box;
+        // another window or a menu taking the focus for a while does not end the search.
+        if (event->type() == QEvent::FocusOut && isSearching() && isVisible()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                finish(Outcome::Keep);
+        }
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -376,6 +376,7 @@ private Q_SLOTS:
         QTest::newRow("typing in the pane goes to the box") << out << "echo <pane>hi" << "echo hi" << "out\n" << "box";
         QTest::newRow("at the end of the box") << out << "abc<Home><pane>d" << "abcd" << "out\n" << "box";
         QTest::newRow("backspace in the pane") << out << "abc<pane><BS>" << "ab" << "out\n" << "box";
+        QTest::newRow("paste in the pane") << out << "echo <pane><C-a><C-c><C-v>" << "echo out\n" << "out\n" << "box";
         QTest::newRow("enter in the pane runs the line") << out << "echo ran<pane><Enter>" << "" << "ran\n" << "box";
         QTest::newRow("select all and copy stay in the pane") << out << "x<pane><C-a><C-c>" << "x" << "out\n" << "pane";
         QTest::newRow("scroll keys stay in the pane") << out << "x<pane><PgDn><End>" << "x" << "out\n" << "pane";
