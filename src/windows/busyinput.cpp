@@ -92,10 +92,13 @@ bool BusyInput::keyEvent(QObject *watched, QKeyEvent &key)
 
 bool BusyInput::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window system hands keys and clicks to a top-level window, which
+    // passes each on to the widget it is for: they are judged there, once.
+    const bool forWidget = watched->isWidgetType();
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        return keyEvent(watched, *static_cast<QKeyEvent *>(event));
+        return forWidget && keyEvent(watched, *static_cast<QKeyEvent *>(event));
     case QEvent::ShortcutOverride:
         // Accepted, so no shortcut of the window acts: the key comes as a
         // key press instead, to be held or handed on.
@@ -105,7 +108,7 @@ bool BusyInput::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-        return !isInLiveArea(watched);
+        return forWidget && !isInLiveArea(watched);
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:

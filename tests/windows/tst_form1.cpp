@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -391,18 +392,19 @@ private Q_SLOTS:
     }
 
     // Ctrl+Q is the close box: the notice, then the end of the command and
-    // of the program.
+    // of the program. Keys and clicks while a command runs come as the window
+    // system brings them, through the window.
     void ctrlQTwiceEndsTheCommandAndTheProgram()
     {
         QString caption;
         QElapsedTimer sinceSecond;
         QTimer::singleShot(100, [&] {
-            QTest::keyClick(form().Combo1, Qt::Key_Q, Qt::ControlModifier);
+            QTest::keyClick(form().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
             caption = form().Label1->text();
             QCOMPARE(m_ends, 0);
             QTimer::singleShot(100, [&] {
                 sinceSecond.start();
-                QTest::keyClick(form().Combo1, Qt::Key_Q, Qt::ControlModifier);
+                QTest::keyClick(form().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
             });
         });
         type(QStringLiteral("sleep 100"));
@@ -422,19 +424,21 @@ private Q_SLOTS:
         QString found;
         QString boxMeanwhile;
         QTimer::singleShot(400, [&] {
-            QTest::keyClicks(form().Combo1, QStringLiteral("x"));
-            QTest::keyClick(form().Combo1, Qt::Key_F, Qt::ControlModifier);
+            QWindow *window = form().windowHandle();
+            QTest::keyClick(window, Qt::Key_X);
+            QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
             pane::PaneFindField *field = form().Text2->findField();
             fieldOpened = field && field->isVisible();
             if (!fieldOpened)
                 return;
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("tart"));
+            for (Qt::Key key : {Qt::Key_T, Qt::Key_A, Qt::Key_R, Qt::Key_T})
+                QTest::keyClick(window, key);
             QTRY_VERIFY(form().Text2->hasSelection());
             found = form().Text2->selectedText();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(window, Qt::Key_Escape);
             boxMeanwhile = form().Combo1->currentText();
             QVERIFY(!field->isVisible());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(window, Qt::Key_Escape);
         });
         QElapsedTimer clock;
         clock.start();
@@ -447,24 +451,27 @@ private Q_SLOTS:
         QTRY_COMPARE(form().Combo1->currentText(), QStringLiteral("x"));
     }
 
-    // Selecting with the mouse, select-all, copying and scrolling act
-    // while a command prints.
+    // Clicking in the pane, select-all, copying and scrolling act while a
+    // command prints.
     void selectAndCopyWhileACommandRuns()
     {
         QString copied;
+        bool focused = false;
         bool scrolled = false;
         QTimer::singleShot(400, [&] {
-            QWidget *viewport = form().Text2->viewport();
-            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(3, 3));
-            QVERIFY(form().Text2->hasFocus());
-            QTest::keyClick(form().Text2, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(form().Text2, Qt::Key_C, Qt::ControlModifier);
+            QWindow *window = form().windowHandle();
+            const QPoint inPane = form().Text2->viewport()->mapTo(&form(), QPoint(3, 3));
+            QTest::mouseClick(window, Qt::LeftButton, {}, inPane);
+            focused = form().Text2->hasFocus();
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
             copied = QGuiApplication::clipboard()->text();
-            QTest::keyClick(form().Text2, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
             scrolled = form().Text2->firstVisibleLine() == 0;
-            QTest::keyClick(form().Text2, Qt::Key_Escape);
+            QTest::keyClick(window, Qt::Key_Escape);
         });
         type(QStringLiteral("seq 1 100; sleep 100"));
+        QVERIFY(focused);
         QCOMPARE(copied.left(4), QStringLiteral("1\n2\n"));
         QVERIFY(copied.endsWith(QStringLiteral("100\n")));
         QVERIFY(scrolled);
