@@ -9,16 +9,16 @@
 #include "settings/applicationpath.h"
 #include "settings/statepersistence.h"
 #include "windows/busyinput.h"
-#include "windows/historysearchbar.h"
 #include "windows/frmmenu.h"
+#include "windows/historysearchbar.h"
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,7 +180,7 @@ void Form1::Load()
 {
     settings::RestoreState(*this);
     m_longHistory.load();
-    // A first start with a long history: the list's lines start it.
+    // Without a long history yet, it begins with the list's lines.
     if (m_longHistory.lines().isEmpty()) {
         for (int i = historyCount() - 1; i >= 0; --i)
             m_longHistory.add(historyItem(i));

@@ -281,7 +281,7 @@ private Q_SLOTS:
         QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
         const int fieldLeft = w.field()->geometry().left() - w.pane->viewport()->geometry().left();
         QTest::keyClick(w.edit(), Qt::Key_Escape);
-        w.pane->setUtf8("xx\n");
+        w.pane->setOutput("xx\n", {});
         const int column = w.pane->characterRect(1).left() - w.pane->characterRect(0).left();
         QVERIFY(column > 0);
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
                 text += "line";
             text += '\n';
         }
-        w.pane->setUtf8(text);
+        w.pane->setOutput(text, {});
         QTest::keyClick(w.pane, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(w.edit(), QStringLiteral("target"));
