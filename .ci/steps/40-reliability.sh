@@ -6,7 +6,7 @@
 set -euo pipefail
 apt-get update
 apt-get install -y $(cat packages.txt)
-[ -d build ] || { cmake -S . -B build -DQUORVEL_WERROR=ON && cmake --build build -j"$(nproc)"; }
+[ -d build ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build -L reliability --output-on-failure
 bash .ci/no-skips.sh build

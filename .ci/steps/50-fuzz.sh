@@ -5,8 +5,8 @@
 set -euo pipefail
 apt-get update
 apt-get install -y $(cat packages.txt) clang libclang-rt-14-dev
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_BUILD_FUZZ=ON -DQUORVEL_WERROR=ON \
-    -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_BUILD_FUZZ=ON \
+    -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_profile_reader fuzz_profile_writer
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -19,6 +19,7 @@ namespace panetext { class SelectionMimeData; }
 
 namespace pane {
 
+class ExitStatusLabel;
 class PaneFindField;
 
 // The output pane: a read-only view of the whole text of the last command.
@@ -38,13 +39,21 @@ public:
     void clear();
 
     // The text as a command prints it: the pane empties, takes pieces at its
-    // end and follows the last line, repainted at most every 50 ms; at the
-    // end it shows the text from the top, caret first, as setOutput does.
+    // end and follows the last line while the user has not scrolled away from
+    // it, repainted at most every 50 ms. At the end a followed view keeps the
+    // last line in view, the caret at its start; one the user scrolled away
+    // from stays where it is.
     void beginOutput() override;
     // utf8 must be valid UTF-8 of whole characters.
     void appendOutput(QByteArrayView utf8) override;
     void endOutput(const screen::OutputEnd &end) override;
     bool isAppending() const { return m_appending; }
+
+    // A text set whole or the end of the appending tells how the command
+    // ended in the exitStatus label over the bottom right corner, hidden for
+    // status 0; the last line can be scrolled above it. The next line entered
+    // hides it.
+    void clearExitStatus();
 
     QString text() const;
     QByteArray utf8() const;
@@ -102,6 +111,10 @@ protected:
 private:
     void setUpScrolling();
     void refreshAppended();
+    void followTail();
+    void showExitStatus(const screen::OutputEnd &end);
+    void placeExitStatus();
+    void setRoomBelowText(int pixels);
     void announceAppended();
     void updateScrollRanges();
     // Caret and view at the start of the text, as a text set whole shows.
@@ -133,9 +146,13 @@ private:
     QBasicTimer m_refreshTimer;
     QElapsedTimer m_sinceRefresh;
     bool m_appending = false;
+    // The view shows the last line and keeps it in view as the text grows.
+    bool m_followsTail = false;
+    int m_roomBelowText = 0;
     qsizetype m_announced = 0; // bytes the screen reader has been told of
     QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
+    ExitStatusLabel *m_exitStatus = nullptr;
 };
 
 } // namespace pane

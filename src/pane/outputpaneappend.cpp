@@ -16,6 +16,7 @@ void OutputPane::beginOutput()
 {
     setOutput({}, {});
     m_appending = true;
+    m_followsTail = true;
     m_announced = 0;
     m_sinceRefresh.invalidate();
 }
@@ -41,8 +42,7 @@ void OutputPane::refreshAppended()
     m_refreshTimer.stop();
     m_sinceRefresh.start();
     updateScrollRanges();
-    // Follow the last line.
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    followTail();
     viewport()->update();
     announceAppended();
 }
@@ -57,13 +57,25 @@ void OutputPane::announceAppended()
     m_announced = m_text.size();
 }
 
-void OutputPane::endOutput(const screen::OutputEnd &)
+void OutputPane::endOutput(const screen::OutputEnd &end)
 {
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
-    // As a text set whole is shown: from the top, caret first.
-    showFromTheTop();
+    showExitStatus(end);
+    updateScrollRanges();
+    if (m_followsTail && !hasSelection()) {
+        m_caret = m_anchor = m_text.lineStart(m_text.lineCount() - 1);
+        m_preferredX = -1;
+    }
+    followTail();
+    viewport()->update();
+}
+
+void OutputPane::followTail()
+{
+    if (m_followsTail)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 } // namespace pane

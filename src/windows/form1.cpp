@@ -362,8 +362,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
 {
-    if (keyAscii == 13)
+    if (keyAscii == 13) {
         recordInLongHistory(commandText());
+        Text2->clearExitStatus();
+    }
     console::ExecuteCommandLine(*this, keyAscii);
 }
 

@@ -110,7 +110,9 @@ private Q_SLOTS:
     void accessibleFollowsCaretAndLines();
     void contextMenuReadsLikeTheCommandBoxs_data();
     void contextMenuReadsLikeTheCommandBoxs();
-    void appendingFollowsTheEndThenShowsTheTop();
+    void appendingFollowsTheEnd();
+    void endOfAppendingKeepsTheView_data();
+    void endOfAppendingKeepsTheView();
     void appendingGrowsTheLastLine();
 };
 
@@ -504,7 +506,28 @@ void TestOutputPane::contextMenuReadsLikeTheCommandBoxs()
     }
 }
 
-void TestOutputPane::appendingFollowsTheEndThenShowsTheTop()
+namespace {
+
+// Appends bytes to pane in pieces of about 997 bytes, cut between characters.
+void appendInPieces(pane::OutputPane &pane, const QByteArray &bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype next = std::min<qsizetype>(bytes.size(), at + 997);
+        while (next < bytes.size() && (uchar(bytes.at(next)) & 0xC0) == 0x80)
+            ++next;
+        pane.appendOutput(QByteArrayView(bytes).sliced(at, next - at));
+        at = next;
+    }
+}
+
+bool showsLastLine(const pane::OutputPane &pane)
+{
+    return pane.firstVisibleLine() + pane.visibleLineCount() > pane.paneText().lineCount() - 1;
+}
+
+} // namespace
+
+void TestOutputPane::appendingFollowsTheEnd()
 {
     auto pane = shownPane("the previous output\n");
     QVERIFY(pane);
@@ -515,30 +538,71 @@ void TestOutputPane::appendingFollowsTheEndThenShowsTheTop()
     QVERIFY(!pane->hasSelection());
 
     const QByteArray whole = numberedLines(1000, 120) + "\n終わり";
-    for (qsizetype at = 0; at < whole.size();) {
-        qsizetype next = std::min<qsizetype>(whole.size(), at + 997);
-        while (next < whole.size() && (uchar(whole.at(next)) & 0xC0) == 0x80)
-            ++next;
-        pane->appendOutput(QByteArrayView(whole).sliced(at, next - at));
-        at = next;
-    }
+    appendInPieces(*pane, whole);
     // Within a refresh the view follows the last line.
-    const qsizetype last = pane->paneText().lineCount() - 1;
-    QTRY_VERIFY(pane->firstVisibleLine() + pane->visibleLineCount() > last);
+    QTRY_VERIFY(showsLastLine(*pane));
     QCOMPARE(pane->firstVisibleLine(), pane->verticalScrollBar()->maximum());
 
     pane->endOutput({});
     QVERIFY(!pane->isAppending());
     QCOMPARE(pane->utf8(), whole);
-    QCOMPARE(pane->caretPosition(), 0);
-    QCOMPARE(pane->firstVisibleLine(), 0);
     QCOMPARE(pane->horizontalScrollBar()->value(), 0);
-    // The same view as the whole text set at once.
+    // The same ranges as the whole text set at once.
     auto set = shownPane(whole);
     QVERIFY(set);
     QCOMPARE(pane->verticalScrollBar()->maximum(), set->verticalScrollBar()->maximum());
     QCOMPARE(pane->horizontalScrollBar()->maximum(), set->horizontalScrollBar()->maximum());
     QCOMPARE(pane->paneText().widestColumns(), set->paneText().widestColumns());
+}
+
+// The user scrolls (-1: not at all, -2: back to the end) while the output
+// comes; at its end, a followed tail stays in view with the caret on the
+// last line, and a view scrolled away stays where it is.
+void TestOutputPane::endOfAppendingKeepsTheView_data()
+{
+    QTest::addColumn<int>("scrollTo");
+    QTest::newRow("followed") << -1;
+    QTest::newRow("scrolled away") << 10;
+    QTest::newRow("scrolled to the top") << 0;
+    QTest::newRow("scrolled away and back to the end") << -2;
+}
+void TestOutputPane::endOfAppendingKeepsTheView()
+{
+    QFETCH(int, scrollTo);
+    auto pane = shownPane({});
+    QVERIFY(pane);
+    pane->beginOutput();
+    appendInPieces(*pane, numberedLines(500) + '\n');
+    QTRY_VERIFY(showsLastLine(*pane));
+    QScrollBar *vertical = pane->verticalScrollBar();
+    if (scrollTo == -2) {
+        vertical->setValue(10);
+        vertical->setValue(vertical->maximum());
+    } else if (scrollTo >= 0) {
+        vertical->setValue(scrollTo);
+    }
+    appendInPieces(*pane, numberedLines(500));
+    QTest::qWait(120); // a refresh or two
+    if (scrollTo >= 0)
+        QCOMPARE(pane->firstVisibleLine(), scrollTo);
+    else
+        QVERIFY(showsLastLine(*pane));
+
+    pane->endOutput({});
+    const qsizetype last = pane->paneText().lineCount() - 1;
+    if (scrollTo >= 0) {
+        QCOMPARE(pane->firstVisibleLine(), scrollTo);
+        QCOMPARE(pane->caretPosition(), 0);
+    } else {
+        QCOMPARE(pane->firstVisibleLine(), vertical->maximum());
+        QVERIFY(showsLastLine(*pane));
+        QCOMPARE(pane->caretPosition(), pane->paneText().lineStart(last));
+        QVERIFY(!pane->hasSelection());
+    }
+    // A text set whole is shown from the top again.
+    pane->setOutput(numberedLines(1000), {});
+    QCOMPARE(pane->firstVisibleLine(), 0);
+    QCOMPARE(pane->caretPosition(), 0);
 }
 
 void TestOutputPane::appendingGrowsTheLastLine()

@@ -338,7 +338,8 @@ private Q_SLOTS:
         look.stop();
         QVERIFY2(seen.contains(QStringLiteral("first\n")), qPrintable(seen.join(QLatin1Char('|'))));
         QCOMPARE(form().Text2->text(), QStringLiteral("first\nsecond\n"));
-        QCOMPARE(form().Text2->caretPosition(), 0);
+        // The followed output fits: all of it in view, the caret on its last line.
+        QCOMPARE(form().Text2->caretPosition(), 13);
         QCOMPARE(form().Text2->firstVisibleLine(), 0);
     }
 
