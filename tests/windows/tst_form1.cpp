@@ -424,7 +424,8 @@ private Q_SLOTS:
         bool fieldOpened = false;
         QString found;
         QString boxMeanwhile;
-        QTimer::singleShot(400, [&] {
+        QTimer::singleShot(100, [&] {
+            QTRY_VERIFY(form().Text2->text().contains(QLatin1String("started")));
             QWindow *window = form().windowHandle();
             QTest::keyClick(window, Qt::Key_X);
             QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
@@ -459,7 +460,8 @@ private Q_SLOTS:
         QString copied;
         bool focused = false;
         bool scrolled = false;
-        QTimer::singleShot(400, [&] {
+        QTimer::singleShot(100, [&] {
+            QTRY_VERIFY(form().Text2->text().endsWith(QLatin1String("\n100\n")));
             QWindow *window = form().windowHandle();
             const QPoint inPane = form().Text2->viewport()->mapTo(&form(), QPoint(3, 3));
             QTest::mouseClick(window, Qt::LeftButton, {}, inPane);
