@@ -181,9 +181,10 @@ void PaneFindField::keepClearOf(panetext::PaneMatch match)
         horizontal->setValue(horizontal->value() + shift);
         return;
     }
-    // The text cannot move: the field makes way, to the bottom right corner.
+    // The text cannot move: the field makes way, to the bottom left corner
+    // (the right one holds the exit status).
     const QRect area = m_pane->viewport()->geometry();
-    move(field.x(), std::max(area.top(), area.bottom() + 1 - field.height()));
+    move(area.left(), std::max(area.top(), area.bottom() + 1 - field.height()));
 }
 
 void PaneFindField::showSearching(bool searching)
