@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QString>
 
@@ -85,6 +86,14 @@ public:
     // step through the matches of its query.
     void openFind();
     PaneFindField *findField() const { return m_findField; }
+
+    // A key that types or edits text (a printable character, Backspace,
+    // Enter, paste), which the read-only pane has no use for.
+    static bool isTypingKey(const QKeyEvent &event);
+
+Q_SIGNALS:
+    // A typing key pressed in the pane, for whatever edits text beside it.
+    void typed(const QKeyEvent &key);
 
 protected:
     bool event(QEvent *event) override;
