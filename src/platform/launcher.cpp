@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include "platform/atexit.h"
 #include "platform/error.h"
 
 #include <QByteArray>
@@ -175,9 +176,13 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     BlockingWait blocking;
     RunOutcome outcome;
-    if (!(options.wait ? options.wait : &blocking)->waitForExit(pid, pidfd, options.work)) {
-        outcome.ended = true;
-        endSession(pid, pidfd);
+    {
+        // The process may end through exit() inside the wait's event loop.
+        const AtExit endAtExit([pid, pidfd] { endSession(pid, pidfd); });
+        if (!(options.wait ? options.wait : &blocking)->waitForExit(pid, pidfd, options.work)) {
+            outcome.ended = true;
+            endSession(pid, pidfd);
+        }
     }
     outcome.exitCode = reap(pid);
     if (pidfd >= 0)

@@ -63,6 +63,7 @@ int CaptureDrain::start()
     } catch (const std::system_error &) {
         return -1;
     }
+    m_atExit.emplace([this] { stop(); });
     return m_windowWake;
 }
 
@@ -92,6 +93,7 @@ void CaptureDrain::stop()
         return;
     request(Stop);
     m_thread.join();
+    m_atExit.reset();
 }
 
 void CaptureDrain::run()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/atexit.h"
 #include "runner/capturereader.h"
 #include "runner/pagebytes.h"
 
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,8 @@ private:
     std::atomic<bool> m_lost{false};
     int m_windowWake = -1; // written by the thread, read by the window
     int m_threadWake = -1; // written by the window, read by the thread
+    // The thread stops before the process ends through exit().
+    std::optional<platform::AtExit> m_atExit;
 };
 
 } // namespace Module1

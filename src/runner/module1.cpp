@@ -39,7 +39,9 @@ CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool l
     // the budget stopped the reading.
     if (endedEarly || reader.overBudget())
         end.leftOutBytes = std::max<qint64>(0, reader.file().size() - shownEnd);
-    end.overBudget = reader.overBudget();
+    // Output past the budget was read, but the target may not have all that
+    // fits: Esc came first, and that is what cut it.
+    end.overBudget = reader.overBudget() && shownEnd >= reader.keptEnd();
     end.readFailed = reader.failed() || lost;
     end.folderFull = reader.sawFileSystemFull();
     return end;
