@@ -64,7 +64,7 @@ int runPane(int argc, char *argv[], const QString &line)
 {
     QApplication app(argc, argv);
     FormFixture window;
-    Form1 *form = &window.form();
+    windows::Form1 *form = &window.form();
     form->Text2->viewport()->repaint();
     const qint64 idle = bench::residentBytes();
 

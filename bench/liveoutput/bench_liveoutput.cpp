@@ -57,7 +57,7 @@ void pressKey(QWidget *widget, int key, const QString &text)
 }
 
 // Types line and presses Enter; returns once the window has handled it.
-void enter(Form1 &form, const QString &line)
+void enter(windows::Form1 &form, const QString &line)
 {
     form.Combo1->setEditText(line);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -118,7 +118,7 @@ void report(std::initializer_list<double> figures)
     std::_Exit(0);
 }
 
-int runYes(Form1 &form, int seconds)
+int runYes(windows::Form1 &form, int seconds)
 {
     const qint64 idle = bench::residentBytes();
     DiskSampler disk(QFile::encodeName(QDir::tempPath()));
@@ -139,7 +139,7 @@ int runYes(Form1 &form, int seconds)
     return 0;
 }
 
-int runRandom(Form1 &form)
+int runRandom(windows::Form1 &form)
 {
     const qint64 idle = bench::residentBytes();
     const QString endFile = QDir(QDir::tempPath()).filePath(QStringLiteral("random-ended"));
@@ -160,7 +160,7 @@ int runRandom(Form1 &form)
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(OutputPane *pane) : m_pane(pane) { pane->viewport()->installEventFilter(this); }
+    explicit PaintWatch(pane::OutputPane *pane) : m_pane(pane) { pane->viewport()->installEventFilter(this); }
     std::vector<double> latencies;
 
 protected:
@@ -168,7 +168,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             const qint64 now = realtimeNanoseconds();
-            const PaneText &text = m_pane->paneText();
+            const panetext::PaneText &text = m_pane->paneText();
             for (; m_seen + 1 < text.lineCount(); ++m_seen) {
                 bool ok = false;
                 const qint64 written =
@@ -181,11 +181,11 @@ protected:
     }
 
 private:
-    OutputPane *m_pane;
+    pane::OutputPane *m_pane;
     qsizetype m_seen = 0;
 };
 
-int runLines(Form1 &form)
+int runLines(windows::Form1 &form)
 {
     PaintWatch watch(form.Text2);
     enter(form, QStringLiteral("for i in $(seq 30); do date +%s%N; sleep 0.1; done"));
@@ -211,7 +211,7 @@ int runChild(int argc, char *argv[])
     standardHandler = qInstallMessageHandler(quietFontWarnings);
     QApplication app(argc, argv);
     FormFixture window;
-    Form1 &form = window.form();
+    windows::Form1 &form = window.form();
     form.Text2->viewport()->repaint();
     const QByteArray mode = argv[2];
     if (mode == "yes")
@@ -246,7 +246,7 @@ double worst(const std::vector<double> &values)
 int runParent(int argc, char *argv[], bool quick)
 {
     QCoreApplication app(argc, argv);
-    const double budget = double(Module1::kOutputBudget) / MB;
+    const double budget = double(runner::kOutputBudget) / MB;
 
     const int seconds = quick ? 2 : 5;
     const int yesRounds = quick ? 3 : 10;

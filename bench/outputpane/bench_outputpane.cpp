@@ -7,7 +7,7 @@
 
 #include "pane/outputpane.h"
 #include "panetext/panetext.h"
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -198,22 +198,22 @@ int main(int argc, char *argv[])
             // Where the time to the first frame goes, without a widget.
             QElapsedTimer timer;
             timer.start();
-            const bool valid = platform::isValidUtf8(bytes.constData(), bytes.size());
+            const bool valid = codec::isValidUtf8(bytes.constData(), bytes.size());
             const double validation = ms(timer);
-            PaneText text;
+            panetext::PaneText text;
             timer.restart();
             text.setUtf8(bytes);
             std::printf("  of which         validation %.1f ms%s, line table and widest line %.1f ms\n", validation,
                         valid ? "" : " (invalid)", ms(timer));
         }
         {
-            OutputPane pane;
+            pane::OutputPane pane;
             pane.resize(800, 600);
             pane.show();
             QCoreApplication::processEvents();
             const Figures f = measure(
-                pane, bytes, [](OutputPane &w, QByteArray b) { w.setUtf8(std::move(b)); },
-                [](OutputPane &w) {
+                pane, bytes, [](pane::OutputPane &w, QByteArray b) { w.setUtf8(std::move(b)); },
+                [](pane::OutputPane &w) {
                     w.selectAll();
                     w.copy();
                 });

@@ -39,13 +39,13 @@ double median(std::vector<double> values)
 
 void wholeSearch(const QByteArray &text, const QString &query, Qt::CaseSensitivity sensitivity, double target)
 {
-    const PaneFind find(query, sensitivity);
+    const panetext::PaneFind find(query, sensitivity);
     const qsizetype expected = text.size() - kMarker.size() - 1;
     std::vector<double> searches;
     std::vector<double> memmems;
     bool right = true;
     for (int i = 0; i < kRepeats; ++i) {
-        PaneMatch match;
+        panetext::PaneMatch match;
         searches.push_back(secondsOf([&] { match = find.next(text, 0); }));
         const void *found = nullptr;
         memmems.push_back(secondsOf([&] { found = memmem(text.constData(), size_t(text.size()), kMarker.constData(), size_t(kMarker.size())); }));
@@ -60,7 +60,7 @@ void wholeSearch(const QByteArray &text, const QString &query, Qt::CaseSensitivi
     std::vector<double> runs;
     double worstSlice = 0;
     for (int i = 0; i < kRepeats; ++i) {
-        PaneFindRun run(find, text, 0, PaneFindRun::Direction::Forward, PaneFindWrap::Around);
+        panetext::PaneFindRun run(find, text, 0, panetext::PaneFindRun::Direction::Forward, panetext::PaneFindWrap::Around);
         runs.push_back(secondsOf([&] {
             bool finished = false;
             while (!finished)
@@ -74,13 +74,13 @@ void wholeSearch(const QByteArray &text, const QString &query, Qt::CaseSensitivi
 
 void absentWord(const QByteArray &text, const QString &query)
 {
-    const PaneFind find(query);
+    const panetext::PaneFind find(query);
     std::vector<double> forward;
     std::vector<double> backward;
     bool right = true;
     for (int i = 0; i < kRepeats; ++i) {
-        PaneMatch after;
-        PaneMatch before;
+        panetext::PaneMatch after;
+        panetext::PaneMatch before;
         forward.push_back(secondsOf([&] { after = find.next(text, 0); }));
         backward.push_back(secondsOf([&] { before = find.previous(text, text.size()); }));
         right = right && !after.isValid() && !before.isValid();
@@ -91,13 +91,13 @@ void absentWord(const QByteArray &text, const QString &query)
 
 void denseSteps(const QByteArray &text)
 {
-    const PaneFind find(QStringLiteral("1"));
+    const panetext::PaneFind find(QStringLiteral("1"));
     std::vector<double> nexts;
     std::vector<double> previouses;
     for (int i = 0; i < kSteps; ++i) {
         const qsizetype offset = text.size() / kSteps * i;
-        nexts.push_back(secondsOf([&] { find.next(text, offset, PaneFindWrap::Around); }));
-        previouses.push_back(secondsOf([&] { find.previous(text, offset, PaneFindWrap::Around); }));
+        nexts.push_back(secondsOf([&] { find.next(text, offset, panetext::PaneFindWrap::Around); }));
+        previouses.push_back(secondsOf([&] { find.previous(text, offset, panetext::PaneFindWrap::Around); }));
     }
     std::printf("dense hit \"1\", %d steps from spread offsets: next median %.4f ms, worst %.4f ms; "
                 "previous median %.4f ms, worst %.4f ms (target <= 1 ms)\n",

@@ -35,12 +35,12 @@ double microseconds(const std::function<void()> &work)
     return double(clock.nsecsElapsed()) / 1000.0;
 }
 
-void typeLine(Form1 &form, const QString &line)
+void typeLine(windows::Form1 &form, const QString &line)
 {
     form.Combo1->setEditText(line);
 }
 
-void pressEnter(Form1 &form)
+void pressEnter(windows::Form1 &form)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(form.Combo1, &press);
@@ -56,7 +56,7 @@ struct Phases
 // Diagnosis: the window's own steps of one Enter, each timed alone on the
 // real Form1 (the history update, the busy state around the wait, and the
 // updates of the pane, the label and the command box after it).
-void diagnoseSteps(Form1 &form, const QString &line, int rounds)
+void diagnoseSteps(windows::Form1 &form, const QString &line, int rounds)
 {
     std::vector<double> history, busy, pane, label, box;
     auto *wait = dynamic_cast<platform::EventLoopWait *>(form.commandWait());
@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
     const int rounds = quick ? 30 : 400;
     QApplication app(argc, argv);
     FormFixture window;
-    Form1 *form = &window.form();
+    windows::Form1 *form = &window.form();
 
     for (const char *line : {"true", "echo hi"}) {
         const QString text = QString::fromLatin1(line);
@@ -160,7 +160,7 @@ int main(int argc, char *argv[])
     }
     diagnoseSteps(*form, QStringLiteral("true"), rounds);
     delete form;
-    for (platform::Form *f : platform::Forms())
+    for (forms::Form *f : forms::Forms())
         delete f;
     return 0;
 }

@@ -54,7 +54,7 @@ int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &
         QCoreApplication::installTranslator(&toolkitTexts);
 
     // The forms layer owns the window, so it is not destroyed here.
-    auto *form = new Form1;
+    auto *form = new windows::Form1;
     QObject::connect(&sessionEnd, &SessionEndSignals::sessionEnds, form, [form] { form->EndSession(); });
     const SaveStateAtExit lastKnownState(*form);
     if (created)

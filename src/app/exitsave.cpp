@@ -12,7 +12,7 @@ namespace app {
 namespace {
 
 // Plain data, so it is still there when the exit handlers run.
-Form1 *watchedForm = nullptr;
+windows::Form1 *watchedForm = nullptr;
 
 void saveIfStillOpen()
 {
@@ -22,7 +22,7 @@ void saveIfStillOpen()
 
 } // namespace
 
-SaveStateAtExit::SaveStateAtExit(Form1 &form)
+SaveStateAtExit::SaveStateAtExit(windows::Form1 &form)
 {
     static const bool registered = std::atexit(saveIfStillOpen) == 0;
     Q_UNUSED(registered);

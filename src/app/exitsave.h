@@ -1,6 +1,6 @@
 #pragma once
 
-class Form1;
+namespace windows { class Form1; }
 
 namespace app {
 
@@ -12,7 +12,7 @@ namespace app {
 class SaveStateAtExit
 {
 public:
-    explicit SaveStateAtExit(Form1 &form);
+    explicit SaveStateAtExit(windows::Form1 &form);
     ~SaveStateAtExit();
     SaveStateAtExit(const SaveStateAtExit &) = delete;
     SaveStateAtExit &operator=(const SaveStateAtExit &) = delete;

@@ -13,7 +13,7 @@ namespace {
 constexpr qint16 kEnter = 13;
 
 // The output pane as the runner's target.
-class PaneOutput final : public Module1::OutputTarget
+class PaneOutput final : public runner::OutputTarget
 {
 public:
     explicit PaneOutput(ConsoleScreen &screen) : m_screen(screen) {}

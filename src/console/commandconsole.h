@@ -2,10 +2,10 @@
 
 #include <QString>
 
-class ConsoleScreen;
-
 // The command handling behind the command box.
 namespace console {
+
+class ConsoleScreen;
 
 enum class LineKind {
     Directory, // "cd " in any case: the program changes directory itself

@@ -8,6 +8,8 @@ namespace platform {
 class ProcessWait;
 }
 
+namespace console {
+
 // What the command console reads and writes on the main window: the text and
 // the list of the command box, the output pane and the directory label.
 class ConsoleScreen
@@ -37,3 +39,5 @@ public:
     // How a running command is waited for; nullptr blocks.
     virtual platform::ProcessWait *commandWait() { return nullptr; }
 };
+
+} // namespace console

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace dialogs {
+
 // What the folder browser's handler reads and writes on the main window: the
 // owner of the browser, the directory label, the output pane and the command
 // box.
@@ -17,3 +19,5 @@ public:
     virtual void setOutputText(const QString &text) = 0;
     virtual void setCommandText(const QString &text) = 0;
 };
+
+} // namespace dialogs

@@ -1,8 +1,8 @@
 #pragma once
 
-class FolderBrowserScreen;
-
 namespace dialogs {
+
+class FolderBrowserScreen;
 
 // The double-click on the directory label: the folder browser, then the
 // chosen folder's drive and the folder itself become current. A folder that

@@ -5,9 +5,10 @@
 #include <QFileDialog>
 
 class QLineEdit;
-class WildcardProxyModel;
 
 namespace dialogs {
+
+class WildcardProxyModel;
 
 // Qt's save dialog, made to treat its name field as a person expects: a
 // pattern there ("*.txt") filters the list instead of being taken for a file

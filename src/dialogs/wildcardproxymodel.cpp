@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace dialogs {
+
 namespace {
 
 bool matchesEveryName(const QString &pattern)
@@ -39,3 +41,5 @@ bool WildcardProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sour
     return std::any_of(m_expressions.begin(), m_expressions.end(),
                        [&](const QRegularExpression &e) { return e.match(name).hasMatch(); });
 }
+
+} // namespace dialogs

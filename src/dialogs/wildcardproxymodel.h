@@ -5,6 +5,8 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
+namespace dialogs {
+
 // Sits between a file dialog and its file system model and decides which
 // files the dialog lists; folders always stay. Patterns match names as the
 // user reads them: case-insensitively, with "*.*" and "*" matching every
@@ -25,3 +27,5 @@ private:
     QList<QRegularExpression> m_expressions;
     bool m_matchesEverything = true;
 };
+
+} // namespace dialogs

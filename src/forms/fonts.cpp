@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace platform {
+namespace forms {
 
 namespace {
 
@@ -41,4 +41,4 @@ QFont VersionFont()
                       QFont::Serif, 9.75, QFont::Bold);
 }
 
-} // namespace platform
+} // namespace forms

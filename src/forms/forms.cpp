@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform {
+namespace forms {
 
 namespace {
 
@@ -137,4 +137,4 @@ EndProcessHandler SetEndProcessHandler(EndProcessHandler handler)
     return handler;
 }
 
-} // namespace platform
+} // namespace forms

@@ -9,7 +9,7 @@
 // The forms layer: top-level windows known by their design name, the
 // collection of loaded forms, unloading with its closing handler, modal
 // showing and ending the process.
-namespace platform {
+namespace forms {
 
 class Form : public QWidget
 {
@@ -76,4 +76,4 @@ using EndProcessHandler = std::function<void()>;
 // Installs handler (an empty one restores the real ending); returns the old one.
 EndProcessHandler SetEndProcessHandler(EndProcessHandler handler);
 
-} // namespace platform
+} // namespace forms

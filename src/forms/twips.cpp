@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace forms {
 
 namespace {
 
@@ -78,4 +78,4 @@ QList<QRectF> ScreensTwips()
     return screens;
 }
 
-} // namespace platform
+} // namespace forms

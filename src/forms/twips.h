@@ -6,7 +6,7 @@
 
 // Geometry in twips: 1440 to the inch, so 15 to a pixel at 96 dpi and 12 at
 // 120 dpi. Design geometry stays in twips and is converted where it meets Qt.
-namespace platform {
+namespace forms {
 
 float TwipsPerPixelX();
 float TwipsPerPixelY();
@@ -28,4 +28,4 @@ float ScreenHeightTwips();
 // Every screen, whole, in the virtual desktop's coordinates.
 QList<QRectF> ScreensTwips();
 
-} // namespace platform
+} // namespace forms

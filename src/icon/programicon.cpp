@@ -13,6 +13,8 @@ static void registerIconResource()
     Q_UNUSED(registered);
 }
 
+namespace icon {
+
 QPixmap ProgramIconPixmap()
 {
     registerIconResource();
@@ -23,3 +25,5 @@ QIcon ProgramIcon()
 {
     return QIcon(ProgramIconPixmap());
 }
+
+} // namespace icon

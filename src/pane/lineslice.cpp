@@ -3,7 +3,7 @@
 #include "panetext/columns.h"
 #include "panetext/displaystring.h"
 #include "panetext/panetext.h"
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,6 +11,8 @@
 #include <QtMath>
 
 #include <algorithm>
+
+namespace pane {
 
 namespace {
 
@@ -26,28 +28,28 @@ constexpr qreal kUnboundedWidth = 1.0e6;
 
 qsizetype unitsBetween(const QByteArray &bytes, qsizetype from, qsizetype to)
 {
-    return utf8::utf16Units(bytes.constData() + from, bytes.constData() + to);
+    return codec::utf8::utf16Units(bytes.constData() + from, bytes.constData() + to);
 }
 
 } // namespace
 
-qsizetype LineSlice::offsetAt(const PaneText &text, int index) const
+qsizetype LineSlice::offsetAt(const panetext::PaneText &text, int index) const
 {
     const QByteArray &bytes = text.bytes();
-    return utf8::advanceUtf16(bytes.constData(), begin, end, std::max(0, index - padding));
+    return codec::utf8::advanceUtf16(bytes.constData(), begin, end, std::max(0, index - padding));
 }
 
-int LineSlice::indexAt(const PaneText &text, qsizetype offset) const
+int LineSlice::indexAt(const panetext::PaneText &text, qsizetype offset) const
 {
     return padding + int(unitsBetween(text.bytes(), begin, std::clamp(offset, begin, end)));
 }
 
-qreal LineSlice::xOf(const PaneText &text, qsizetype offset) const
+qreal LineSlice::xOf(const panetext::PaneText &text, qsizetype offset) const
 {
     return x + layout.lineAt(0).cursorToX(indexAt(text, offset));
 }
 
-qsizetype LineSlice::offsetAtX(const PaneText &text, qreal contentX) const
+qsizetype LineSlice::offsetAtX(const panetext::PaneText &text, qreal contentX) const
 {
     const int index = layout.lineAt(0).xToCursor(contentX - x, QTextLine::CursorBetweenCharacters);
     return offsetAt(text, index);
@@ -62,7 +64,7 @@ void LineLayouter::setFont(const QFont &font)
     clear();
 }
 
-std::unique_ptr<LineSlice> LineLayouter::layOut(const PaneText &text, qsizetype line, qsizetype firstColumn,
+std::unique_ptr<LineSlice> LineLayouter::layOut(const panetext::PaneText &text, qsizetype line, qsizetype firstColumn,
                                                 qsizetype lastColumn) const
 {
     auto slice = std::make_unique<LineSlice>();
@@ -80,14 +82,14 @@ std::unique_ptr<LineSlice> LineLayouter::layOut(const PaneText &text, qsizetype 
         slice->firstColumn = firstColumn;
         slice->lastColumn = lastColumn;
     }
-    slice->padding = int(startColumn % columns::kTabWidth);
+    slice->padding = int(startColumn % panetext::columns::kTabWidth);
     slice->x = qreal(startColumn - slice->padding) * m_columnWidth;
 
     const QString shown = QString(slice->padding, QLatin1Char(' '))
-        + displayString(text.bytes().constData() + slice->begin, slice->end - slice->begin);
+        + panetext::displayString(text.bytes().constData() + slice->begin, slice->end - slice->begin);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(m_columnWidth * columns::kTabWidth);
+    option.setTabStopDistance(m_columnWidth * panetext::columns::kTabWidth);
     slice->layout.setText(shown);
     slice->layout.setFont(*m_font);
     slice->layout.setTextOption(option);
@@ -100,7 +102,7 @@ std::unique_ptr<LineSlice> LineLayouter::layOut(const PaneText &text, qsizetype 
     return slice;
 }
 
-const LineSlice &LineLayouter::slice(const PaneText &text, qsizetype line, qreal fromX, qreal toX)
+const LineSlice &LineLayouter::slice(const panetext::PaneText &text, qsizetype line, qreal fromX, qreal toX)
 {
     const qsizetype firstColumn = qFloor(std::max<qreal>(0, fromX) / m_columnWidth);
     const qsizetype lastColumn = qCeil(std::max<qreal>(0, toX) / m_columnWidth);
@@ -118,10 +120,12 @@ const LineSlice &LineLayouter::slice(const PaneText &text, qsizetype line, qreal
     return slot;
 }
 
-const LineSlice &LineLayouter::sliceAround(const PaneText &text, qsizetype line, qsizetype offset, qreal room)
+const LineSlice &LineLayouter::sliceAround(const panetext::PaneText &text, qsizetype line, qsizetype offset, qreal room)
 {
     if (text.lineEnd(line) - text.lineStart(line) <= kWholeLineBytes)
         return slice(text, line, 0, 0);
     const qreal x = qreal(text.columnAt(line, offset)) * m_columnWidth;
     return slice(text, line, x - room, x + room);
 }
+
+} // namespace pane

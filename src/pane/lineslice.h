@@ -5,8 +5,10 @@
 #include <memory>
 #include <unordered_map>
 
-class PaneText;
+namespace panetext { class PaneText; }
 class QFont;
+
+namespace pane {
 
 // One line laid out for display: the whole line when it is short, or only the
 // part around a horizontal range when it is long. Ahead of a slice stand a
@@ -24,11 +26,11 @@ struct LineSlice
     QTextLayout layout;
 
     // The byte offset before the character at the given index of the layout.
-    qsizetype offsetAt(const PaneText &text, int index) const;
+    qsizetype offsetAt(const panetext::PaneText &text, int index) const;
     // The layout index of the character at byte offset (clamped to the slice).
-    int indexAt(const PaneText &text, qsizetype offset) const;
-    qreal xOf(const PaneText &text, qsizetype offset) const;
-    qsizetype offsetAtX(const PaneText &text, qreal contentX) const;
+    int indexAt(const panetext::PaneText &text, qsizetype offset) const;
+    qreal xOf(const panetext::PaneText &text, qsizetype offset) const;
+    qsizetype offsetAtX(const panetext::PaneText &text, qreal contentX) const;
 };
 
 // Lays out lines of a PaneText in the pane's font and keeps the layouts of
@@ -46,12 +48,12 @@ public:
     qreal columnWidth() const { return m_columnWidth; }
 
     // A layout of line that covers content x positions [fromX, toX].
-    const LineSlice &slice(const PaneText &text, qsizetype line, qreal fromX, qreal toX);
+    const LineSlice &slice(const panetext::PaneText &text, qsizetype line, qreal fromX, qreal toX);
     // A layout of line that holds byte offset, with some room to either side.
-    const LineSlice &sliceAround(const PaneText &text, qsizetype line, qsizetype offset, qreal room);
+    const LineSlice &sliceAround(const panetext::PaneText &text, qsizetype line, qsizetype offset, qreal room);
 
 private:
-    std::unique_ptr<LineSlice> layOut(const PaneText &text, qsizetype line, qsizetype firstColumn,
+    std::unique_ptr<LineSlice> layOut(const panetext::PaneText &text, qsizetype line, qsizetype firstColumn,
                                       qsizetype lastColumn) const;
 
     std::unique_ptr<QFont> m_font;
@@ -59,3 +61,5 @@ private:
     int m_lineHeight = 16;
     std::unordered_map<qsizetype, std::unique_ptr<LineSlice>> m_slices;
 };
+
+} // namespace pane

@@ -3,7 +3,7 @@
 #include "forms/fonts.h"
 #include "pane/outputpaneaccessible.h"
 #include "pane/panefindfield.h"
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +15,8 @@
 
 #include <limits>
 
+namespace pane {
+
 OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
 {
     installOutputPaneAccessibility();
@@ -22,7 +24,7 @@ OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
-    setFont(platform::OutputPaneFont());
+    setFont(forms::OutputPaneFont());
     m_layouter.setFont(font());
     setUpScrolling();
 }
@@ -46,7 +48,7 @@ void OutputPane::setUtf8(QByteArray utf8)
     releasePrimarySelection();
     if (m_findField)
         m_findField->textReplaced();
-    m_text.setUtf8(platform::toValidUtf8(std::move(utf8)));
+    m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     showFromTheTop();
     if (tellScreenReader) {
@@ -235,3 +237,5 @@ bool OutputPane::event(QEvent *event)
     }
     return QAbstractScrollArea::event(event);
 }
+
+} // namespace pane

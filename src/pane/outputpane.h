@@ -13,8 +13,11 @@
 
 #include <algorithm>
 
+namespace panetext { class SelectionMimeData; }
+
+namespace pane {
+
 class PaneFindField;
-class SelectionMimeData;
 
 // The output pane: a read-only view of the whole text of the last command.
 // Its text is replaced as a whole, or shown as a running command prints it.
@@ -43,7 +46,7 @@ public:
     QString text() const;
     QByteArray utf8() const;
 
-    const PaneText &paneText() const { return m_text; }
+    const panetext::PaneText &paneText() const { return m_text; }
     qsizetype caretPosition() const { return m_caret; }
     qsizetype anchorPosition() const { return m_anchor; }
     bool hasSelection() const { return m_caret != m_anchor; }
@@ -106,7 +109,7 @@ private:
     bool handleFindKey(QKeyEvent *event);
     void addFindHighlights(QList<QTextLayout::FormatRange> &ranges, const LineSlice &slice, qsizetype line) const;
 
-    PaneText m_text;
+    panetext::PaneText m_text;
     LineLayouter m_layouter;
     qsizetype m_caret = 0;
     qsizetype m_anchor = 0;
@@ -120,6 +123,8 @@ private:
     QElapsedTimer m_sinceRefresh;
     bool m_appending = false;
     qsizetype m_announced = 0; // bytes the screen reader has been told of
-    QPointer<SelectionMimeData> m_offeredSelection;
+    QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
 };
+
+} // namespace pane

@@ -4,11 +4,13 @@
 
 #include <limits>
 
+namespace pane {
+
 namespace {
 
 QAccessibleInterface *createOutputPaneAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("OutputPane") && object && object->isWidgetType())
+    if (className == QLatin1String(OutputPane::staticMetaObject.className()) && object && object->isWidgetType())
         return new OutputPaneAccessible(static_cast<OutputPane *>(object));
     return nullptr;
 }
@@ -116,7 +118,7 @@ int OutputPaneAccessible::characterCount() const
 std::pair<qsizetype, qsizetype> OutputPaneAccessible::unitAt(qsizetype offset,
                                                              QAccessible::TextBoundaryType boundaryType) const
 {
-    const PaneText &text = pane()->paneText();
+    const panetext::PaneText &text = pane()->paneText();
     const qsizetype line = text.lineAt(offset);
     const qsizetype lineEnd = text.lineEnd(line);
     const qsizetype nextLine = line + 1 < text.lineCount() ? text.lineStart(line + 1) : text.size();
@@ -149,7 +151,7 @@ QString OutputPaneAccessible::textOfUnit(std::pair<qsizetype, qsizetype> unit, i
 QString OutputPaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                            int *endOffset) const
 {
-    const PaneText &text = pane()->paneText();
+    const panetext::PaneText &text = pane()->paneText();
     if (offset < 0 || offset > characterCount() || (offset == characterCount() && boundaryType == QAccessible::CharBoundary)) {
         *startOffset = *endOffset = -1;
         return {};
@@ -160,7 +162,7 @@ QString OutputPaneAccessible::textAtOffset(int offset, QAccessible::TextBoundary
 QString OutputPaneAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                int *startOffset, int *endOffset) const
 {
-    const PaneText &text = pane()->paneText();
+    const panetext::PaneText &text = pane()->paneText();
     const auto current = unitAt(text.snap(toBytes(offset)), boundaryType);
     if (current.first == 0) {
         *startOffset = *endOffset = -1;
@@ -172,7 +174,7 @@ QString OutputPaneAccessible::textBeforeOffset(int offset, QAccessible::TextBoun
 QString OutputPaneAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                               int *startOffset, int *endOffset) const
 {
-    const PaneText &text = pane()->paneText();
+    const panetext::PaneText &text = pane()->paneText();
     const auto current = unitAt(text.snap(toBytes(offset)), boundaryType);
     if (current.second >= text.size()) {
         *startOffset = *endOffset = -1;
@@ -209,3 +211,5 @@ QString OutputPaneAccessible::attributes(int offset, int *startOffset, int *endO
     *endOffset = characterCount();
     return {};
 }
+
+} // namespace pane

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+namespace pane {
+
 class OutputPane;
 
 // Registers the accessibility interface of OutputPane; idempotent.
@@ -46,3 +48,5 @@ private:
     qsizetype toBytes(int utf16Offset) const;
     int toUtf16(qsizetype byteOffset) const;
 };
+
+} // namespace pane

@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QScrollBar>
 
+namespace pane {
+
 namespace {
 
 constexpr qint64 kRefreshMilliseconds = 50;
@@ -63,3 +65,5 @@ void OutputPane::endAppending()
     // As a text set whole is shown: from the top, caret first.
     showFromTheTop();
 }
+
+} // namespace pane

@@ -6,6 +6,8 @@
 
 #include <QKeyEvent>
 
+namespace pane {
+
 namespace {
 
 // Every match on the lines shown, behind the text; the current one is the
@@ -49,8 +51,8 @@ void OutputPane::addFindHighlights(QList<QTextLayout::FormatRange> &ranges, cons
     // character of the query covers at most four bytes of the text.
     const qsizetype reach = m_findField->highlighted().query().size() * 4;
     const qsizetype from = std::max(m_text.lineStart(line), slice.begin - reach);
-    const QList<PaneMatch> matches = m_findField->highlighted().matchesIn(m_text.bytes(), from, slice.end);
-    for (const PaneMatch &match : matches) {
+    const QList<panetext::PaneMatch> matches = m_findField->highlighted().matchesIn(m_text.bytes(), from, slice.end);
+    for (const panetext::PaneMatch &match : matches) {
         if (match.end <= slice.begin)
             continue;
         QTextLayout::FormatRange range;
@@ -60,3 +62,5 @@ void OutputPane::addFindHighlights(QList<QTextLayout::FormatRange> &ranges, cons
         ranges.append(range);
     }
 }
+
+} // namespace pane

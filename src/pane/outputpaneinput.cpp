@@ -14,6 +14,8 @@
 #include <QStyleHints>
 #include <QTimerEvent>
 
+namespace pane {
+
 namespace {
 
 // How often the selection grows while the mouse is held past an edge.
@@ -49,7 +51,7 @@ void OutputPane::copy() const
 {
     if (hasSelection())
         QGuiApplication::clipboard()->setMimeData(
-            new SelectionMimeData(m_text.bytes(), selectionStart(), selectionEnd()));
+            new panetext::SelectionMimeData(m_text.bytes(), selectionStart(), selectionEnd()));
 }
 
 void OutputPane::moveCaret(qsizetype position, bool keepAnchor)
@@ -284,7 +286,7 @@ void OutputPane::offerPrimarySelection()
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!hasSelection() || !clipboard->supportsSelection())
         return;
-    auto *offered = new SelectionMimeData(m_text.bytes(), selectionStart(), selectionEnd());
+    auto *offered = new panetext::SelectionMimeData(m_text.bytes(), selectionStart(), selectionEnd());
     clipboard->setMimeData(offered, QClipboard::Selection);
     m_offeredSelection = offered;
 }
@@ -296,3 +298,5 @@ void OutputPane::releasePrimarySelection()
     if (m_offeredSelection && clipboard->mimeData(QClipboard::Selection) == m_offeredSelection)
         clipboard->clear(QClipboard::Selection);
 }
+
+} // namespace pane

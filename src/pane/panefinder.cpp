@@ -2,6 +2,8 @@
 
 #include <QTimerEvent>
 
+namespace pane {
+
 namespace {
 
 // A slice takes a few milliseconds at memory speed.
@@ -9,12 +11,12 @@ constexpr qsizetype kSliceBytes = 4 * 1024 * 1024;
 
 } // namespace
 
-void PaneFinder::start(const QByteArray &text, const PaneFind &find, qsizetype origin,
-                       PaneFindRun::Direction direction)
+void PaneFinder::start(const QByteArray &text, const panetext::PaneFind &find, qsizetype origin,
+                       panetext::PaneFindRun::Direction direction)
 {
     const bool wasSearching = isSearching();
     m_timer.stop();
-    m_run.emplace(find, text, origin, direction, PaneFindWrap::Around);
+    m_run.emplace(find, text, origin, direction, panetext::PaneFindWrap::Around);
     step();
     if (isSearching()) {
         m_timer.start(0, this);
@@ -53,7 +55,9 @@ void PaneFinder::step()
         if (m_run->searchedBytes() >= until)
             return;
     }
-    const PaneMatch match = m_run->match();
+    const panetext::PaneMatch match = m_run->match();
     m_run.reset();
     Q_EMIT finished(match);
 }
+
+} // namespace pane

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace pane {
+
 // Runs one search of the pane's text at a time, a slice per turn of the
 // event loop after a first slice at once, so a search over hundreds of
 // megabytes never stops the window from painting or taking keys. A new
@@ -18,13 +20,13 @@ class PaneFinder : public QObject
 public:
     using QObject::QObject;
 
-    void start(const QByteArray &text, const PaneFind &find, qsizetype origin, PaneFindRun::Direction direction);
+    void start(const QByteArray &text, const panetext::PaneFind &find, qsizetype origin, panetext::PaneFindRun::Direction direction);
     void cancel();
     bool isSearching() const { return m_run.has_value(); }
 
 Q_SIGNALS:
     // The match found, invalid when there is none.
-    void finished(PaneMatch match);
+    void finished(panetext::PaneMatch match);
     void searchingChanged(bool searching);
 
 protected:
@@ -34,6 +36,8 @@ private:
     // Searches one slice; emits finished when the run is done.
     void step();
 
-    std::optional<PaneFindRun> m_run;
+    std::optional<panetext::PaneFindRun> m_run;
     QBasicTimer m_timer;
 };
+
+} // namespace pane

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+namespace pane {
+
 namespace {
 
 // A light red behind the query, as text fields show a search without a match.
@@ -87,21 +89,21 @@ void PaneFindField::open()
     raise();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
-    setHighlighted(PaneFind(m_edit->text(), m_caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    setHighlighted(panetext::PaneFind(m_edit->text(), m_caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive));
 }
 
 void PaneFindField::close()
 {
     m_finder.cancel();
     hide();
-    setHighlighted(PaneFind());
+    setHighlighted(panetext::PaneFind());
     if (m_returnFocus)
         m_returnFocus->setFocus(Qt::OtherFocusReason);
     else
         m_pane->setFocus(Qt::OtherFocusReason);
 }
 
-void PaneFindField::setHighlighted(const PaneFind &find)
+void PaneFindField::setHighlighted(const panetext::PaneFind &find)
 {
     m_highlighted = find;
     m_pane->viewport()->update();
@@ -109,20 +111,20 @@ void PaneFindField::setHighlighted(const PaneFind &find)
 
 void PaneFindField::queryChanged()
 {
-    setHighlighted(PaneFind(m_edit->text(), m_caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    setHighlighted(panetext::PaneFind(m_edit->text(), m_caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive));
     if (m_highlighted.matchesNothing()) {
         m_finder.cancel();
-        showResult(PaneMatch{});
+        showResult(panetext::PaneMatch{});
         return;
     }
-    search(m_origin, PaneFindRun::Direction::Forward);
+    search(m_origin, panetext::PaneFindRun::Direction::Forward);
 }
 
 void PaneFindField::findNext()
 {
     if (m_highlighted.matchesNothing())
         return;
-    search(m_pane->hasSelection() ? m_pane->selectionEnd() : m_pane->caretPosition(), PaneFindRun::Direction::Forward);
+    search(m_pane->hasSelection() ? m_pane->selectionEnd() : m_pane->caretPosition(), panetext::PaneFindRun::Direction::Forward);
 }
 
 void PaneFindField::findPrevious()
@@ -130,15 +132,15 @@ void PaneFindField::findPrevious()
     if (m_highlighted.matchesNothing())
         return;
     search(m_pane->hasSelection() ? m_pane->selectionStart() : m_pane->caretPosition(),
-           PaneFindRun::Direction::Backward);
+           panetext::PaneFindRun::Direction::Backward);
 }
 
-void PaneFindField::search(qsizetype origin, PaneFindRun::Direction direction)
+void PaneFindField::search(qsizetype origin, panetext::PaneFindRun::Direction direction)
 {
     m_finder.start(m_pane->utf8(), m_highlighted, origin, direction);
 }
 
-void PaneFindField::showResult(PaneMatch match)
+void PaneFindField::showResult(panetext::PaneMatch match)
 {
     m_foundNothing = !match.isValid() && !m_edit->text().isEmpty();
     QPalette tinted = QApplication::palette(m_edit);
@@ -182,3 +184,5 @@ bool PaneFindField::eventFilter(QObject *watched, QEvent *event)
         return QFrame::eventFilter(watched, event);
     }
 }
+
+} // namespace pane

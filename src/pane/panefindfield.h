@@ -6,10 +6,13 @@
 #include <QFrame>
 #include <QPointer>
 
-class OutputPane;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+
+namespace pane {
+
+class OutputPane;
 
 // The find field over the pane's top right corner: typing searches from
 // where the caret was, Enter or F3 goes to the next match and Shift+Enter or
@@ -30,7 +33,7 @@ public:
     void findPrevious();
 
     // What the pane highlights: the query while the field is open.
-    const PaneFind &highlighted() const { return m_highlighted; }
+    const panetext::PaneFind &highlighted() const { return m_highlighted; }
     bool isSearching() const { return m_finder.isSearching(); }
     bool foundNothing() const { return m_foundNothing; }
 
@@ -46,18 +49,20 @@ protected:
 private:
     void createControls();
     void queryChanged();
-    void search(qsizetype origin, PaneFindRun::Direction direction);
-    void showResult(PaneMatch match);
+    void search(qsizetype origin, panetext::PaneFindRun::Direction direction);
+    void showResult(panetext::PaneMatch match);
     void showSearching(bool searching);
-    void setHighlighted(const PaneFind &find);
+    void setHighlighted(const panetext::PaneFind &find);
 
     OutputPane *m_pane;
     QLineEdit *m_edit = nullptr;
     QToolButton *m_caseSensitive = nullptr;
     QLabel *m_status = nullptr;
     PaneFinder m_finder;
-    PaneFind m_highlighted;
+    panetext::PaneFind m_highlighted;
     QPointer<QWidget> m_returnFocus;
     qsizetype m_origin = 0; // where typing searches from
     bool m_foundNothing = false;
 };
+
+} // namespace pane

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace panetext {
+
 namespace {
 
 // ASCII bytes from the most common in logs, listings and source text on.
@@ -37,3 +39,5 @@ int byteCommonness(uchar byte)
 {
     return kWeights[byte];
 }
+
+} // namespace panetext

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace panetext {
+
 namespace {
 
 #if defined(__SSE2__)
@@ -92,3 +94,5 @@ qsizetype ByteSet::findBackward(const char *data, qsizetype from, qsizetype to) 
     }
     return -1;
 }
+
+} // namespace panetext

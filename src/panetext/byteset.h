@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace panetext {
+
 // A set of byte values to scan a buffer for. Sets of up to four bytes are
 // compared sixteen bytes at a time where SSE2 is available.
 class ByteSet
@@ -27,3 +29,5 @@ private:
     std::array<uchar, kVectorMax> m_few{};
     qsizetype m_count = 0;
 };
+
+} // namespace panetext

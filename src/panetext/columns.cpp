@@ -1,13 +1,13 @@
 #include "panetext/columns.h"
 
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <QChar>
 
 #include <algorithm>
 #include <array>
 
-namespace columns {
+namespace panetext::columns {
 
 namespace {
 
@@ -86,11 +86,11 @@ qsizetype advance(const char *begin, const char *end, qsizetype startColumn)
             ++p;
         } else {
             char32_t c;
-            p += utf8::decode(p, end, &c);
+            p += codec::utf8::decode(p, end, &c);
             column += widthOf(c);
         }
     }
     return column - startColumn;
 }
 
-} // namespace columns
+} // namespace panetext::columns

@@ -6,7 +6,7 @@
 // wide characters two, combining marks and format characters none, and a tab
 // advances to the next multiple of eight. Control characters show as one
 // placeholder each.
-namespace columns {
+namespace panetext::columns {
 
 constexpr qsizetype kTabWidth = 8;
 
@@ -16,4 +16,4 @@ bool isControl(char32_t codePoint);
 // Columns that bytes [begin, end) take when they start at column startColumn.
 qsizetype advance(const char *begin, const char *end, qsizetype startColumn);
 
-} // namespace columns
+} // namespace panetext::columns

@@ -1,5 +1,7 @@
 #include "panetext/displaystring.h"
 
+namespace panetext {
+
 namespace {
 
 constexpr char16_t kControlPictures = 0x2400; // U+2400 SYMBOL FOR NULL onwards
@@ -29,3 +31,5 @@ QString displayString(const char *utf8, qsizetype size)
     }
     return shown;
 }
+
+} // namespace panetext

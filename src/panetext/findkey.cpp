@@ -1,10 +1,10 @@
 #include "panetext/findkey.h"
 
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <QChar>
 
-namespace findkey {
+namespace panetext::findkey {
 
 char32_t keyOf(char32_t codePoint, Qt::CaseSensitivity sensitivity)
 {
@@ -15,8 +15,8 @@ char32_t keyOf(char32_t codePoint, Qt::CaseSensitivity sensitivity)
 TextChar multiByteCharAt(const char *data, qsizetype size, qsizetype offset, Qt::CaseSensitivity sensitivity)
 {
     char32_t codePoint = 0;
-    const int length = utf8::decode(data + offset, data + size, &codePoint);
+    const int length = codec::utf8::decode(data + offset, data + size, &codePoint);
     return {keyOf(codePoint, sensitivity), length};
 }
 
-} // namespace findkey
+} // namespace panetext::findkey

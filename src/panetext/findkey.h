@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <QtGlobal>
 #include <qnamespace.h>
@@ -8,7 +8,7 @@
 // What the search compares: every character as the pane shows it (controls
 // except the tab as their symbols), folded when the search ignores case.
 // Both the text and the query are reduced to such keys.
-namespace findkey {
+namespace panetext::findkey {
 
 // A line break, or a byte that starts no character: equal to no query key.
 inline constexpr char32_t kNever = 0xFFFFFFFF;
@@ -61,7 +61,7 @@ inline TextChar textCharAt(const char *data, qsizetype size, qsizetype offset, Q
 // The start of the character that ends at offset > 0.
 inline qsizetype previousCharStart(const char *data, qsizetype offset)
 {
-    return utf8::characterStart(data, offset, offset - 1);
+    return codec::utf8::characterStart(data, offset, offset - 1);
 }
 
-} // namespace findkey
+} // namespace panetext::findkey

@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+namespace panetext {
+
 namespace {
 
 using namespace findkey;
@@ -112,3 +114,5 @@ FindQuery::FindQuery(const QString &query, Qt::CaseSensitivity sensitivity)
     anchor = chooseAnchor(positions);
     matchesNothing = false;
 }
+
+} // namespace panetext

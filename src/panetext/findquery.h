@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace panetext {
+
 // One character of a query and what it matches: the text characters with
 // the same key (see findkey.h).
 struct QueryPosition
@@ -41,3 +43,5 @@ struct FindQuery
     QByteArray literal; // the whole match as UTF-8 when every position is a literal
     QueryAnchor anchor;
 };
+
+} // namespace panetext

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace panetext {
+
 namespace {
 
 using FoldPair = std::pair<char32_t, char32_t>; // folded, original
@@ -42,3 +44,5 @@ QList<char32_t> codePointsFoldingTo(char32_t folded)
         result.append(it->second);
     return result;
 }
+
+} // namespace panetext

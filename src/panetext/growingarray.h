@@ -7,6 +7,8 @@
 #include <new>
 #include <type_traits>
 
+namespace panetext {
+
 // An array of plain values that grows at its end through realloc, so a large
 // array grows by remapping its pages rather than by copying them, and the
 // room reserved ahead costs no memory until it is written.
@@ -72,3 +74,5 @@ private:
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
 };
+
+} // namespace panetext

@@ -1,15 +1,17 @@
 #include "panetext/linetable.h"
 
 #include "panetext/columns.h"
-#include "platform/bytewords.h"
+#include "codec/bytewords.h"
 
 #include <algorithm>
 #include <bit>
 #include <limits>
 
+namespace panetext {
+
 namespace {
 
-using namespace bytewords;
+using namespace codec::bytewords;
 
 struct Word
 {
@@ -171,3 +173,5 @@ qsizetype LineTable::lineAt(qsizetype offset) const
     const qsizetype line = m_wide ? search(m_wideStarts) : search(m_starts);
     return std::clamp<qsizetype>(line, 0, lineCount() - 1);
 }
+
+} // namespace panetext

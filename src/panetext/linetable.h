@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace panetext {
+
 // The start offset of every line of a UTF-8 text, with the widest line. It
 // grows with the text: each extension scans only the bytes appended since the
 // last one. Offsets are kept in 32 bits while the text allows it, so 15
@@ -46,3 +48,5 @@ private:
     qsizetype m_widestClosed = 0; // of the lines before it
     bool m_allAscii = true;
 };
+
+} // namespace panetext

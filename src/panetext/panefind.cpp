@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace panetext {
+
 namespace {
 
 bool bytesAt(const char *data, qsizetype size, qsizetype offset, const QByteArray &bytes)
@@ -185,3 +187,5 @@ QList<PaneMatch> PaneFind::matchesIn(const QByteArray &text, qsizetype begin, qs
     }
     return matches;
 }
+
+} // namespace panetext

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace panetext {
+
 struct FindQuery;
 
 // The bytes [start, end) of the text, on character boundaries.
@@ -64,3 +66,5 @@ private:
     Qt::CaseSensitivity m_sensitivity = Qt::CaseInsensitive;
     std::shared_ptr<const FindQuery> m_compiled;
 };
+
+} // namespace panetext

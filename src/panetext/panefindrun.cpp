@@ -1,8 +1,10 @@
 #include "panetext/panefindrun.h"
 
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <utility>
+
+namespace panetext {
 
 PaneFindRun::PaneFindRun(PaneFind find, QByteArray text, qsizetype origin, Direction direction, PaneFindWrap wrap)
     : m_find(std::move(find))
@@ -58,10 +60,12 @@ bool PaneFindRun::advance(qsizetype sliceBytes)
 
 qsizetype PaneFindRun::boundaryAtOrAfter(qsizetype offset) const
 {
-    return utf8::characterStartAfter(m_text.constData(), m_text.size(), offset);
+    return codec::utf8::characterStartAfter(m_text.constData(), m_text.size(), offset);
 }
 
 qsizetype PaneFindRun::boundaryAtOrBefore(qsizetype offset) const
 {
-    return utf8::characterStart(m_text.constData(), m_text.size(), offset);
+    return codec::utf8::characterStart(m_text.constData(), m_text.size(), offset);
 }
+
+} // namespace panetext

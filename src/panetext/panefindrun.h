@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+namespace panetext {
+
 // One search through the text in slices, so that a long text never blocks
 // the caller for long: forward from origin (matches starting at or after it)
 // or backward (matches starting before it), on around the other end once
@@ -50,3 +52,5 @@ private:
     PaneMatch m_match;
     bool m_finished = false;
 };
+
+} // namespace panetext

@@ -1,11 +1,13 @@
 #include "panetext/panetext.h"
 
 #include "panetext/columns.h"
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+
+namespace panetext {
 
 namespace {
 
@@ -74,12 +76,12 @@ qsizetype PaneText::snap(qsizetype offset) const
 
 qsizetype PaneText::snapForward(qsizetype offset) const
 {
-    return utf8::characterStartAfter(m_bytes.constData(), size(), offset);
+    return codec::utf8::characterStartAfter(m_bytes.constData(), size(), offset);
 }
 
 qsizetype PaneText::snapBackward(qsizetype offset) const
 {
-    return utf8::characterStart(m_bytes.constData(), size(), offset);
+    return codec::utf8::characterStart(m_bytes.constData(), size(), offset);
 }
 
 namespace {
@@ -87,7 +89,7 @@ namespace {
 // The byte offset reached after units UTF-16 code units from begin.
 qsizetype advanceUnits(const QByteArray &bytes, qsizetype begin, qsizetype units)
 {
-    return utf8::advanceUtf16(bytes.constData(), begin, bytes.size(), units);
+    return codec::utf8::advanceUtf16(bytes.constData(), begin, bytes.size(), units);
 }
 
 struct Window
@@ -247,7 +249,7 @@ std::pair<qsizetype, qsizetype> PaneText::offsetAtColumn(qsizetype line, qsizety
     const char *data = m_bytes.constData();
     while (mark.offset < end) {
         char32_t c;
-        const int length = utf8::decode(data + mark.offset, data + end, &c);
+        const int length = codec::utf8::decode(data + mark.offset, data + end, &c);
         const qsizetype next =
             c == '\t' ? mark.column + columns::kTabWidth - mark.column % columns::kTabWidth
                       : mark.column + columns::widthOf(c);
@@ -257,3 +259,5 @@ std::pair<qsizetype, qsizetype> PaneText::offsetAtColumn(qsizetype line, qsizety
     }
     return {mark.offset, mark.column};
 }
+
+} // namespace panetext

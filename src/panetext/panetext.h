@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace panetext {
+
 // The text of the output pane: the UTF-8 bytes exactly as set or appended,
 // and the tables that let a view find any line, column or UTF-16 offset
 // without walking the whole text. Appending grows the tables by the new bytes
@@ -86,3 +88,5 @@ private:
     Utf16Index m_utf16;
     mutable LineColumns m_lineColumns;
 };
+
+} // namespace panetext

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace panetext {
+
 namespace {
 
 const QString kPlainText = QStringLiteral("text/plain");
@@ -34,3 +36,5 @@ QVariant SelectionMimeData::retrieveData(const QString &mimeType, QMetaType type
         return QString::fromUtf8(begin, m_end - m_begin);
     return QByteArray(begin, m_end - m_begin);
 }
+
+} // namespace panetext

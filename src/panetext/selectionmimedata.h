@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMimeData>
 
+namespace panetext {
+
 // Plain text that is turned into a string only when someone asks for it: the
 // clipboard and the X11 primary selection offer a multi-megabyte selection
 // without copying it up front. It shares the pane's bytes, which stay valid
@@ -24,3 +26,5 @@ private:
     qsizetype m_begin = 0;
     qsizetype m_end = 0;
 };
+
+} // namespace panetext

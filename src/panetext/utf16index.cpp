@@ -1,8 +1,10 @@
 #include "panetext/utf16index.h"
 
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 
 #include <algorithm>
+
+namespace panetext {
 
 void Utf16Index::reset(const QByteArray *bytes)
 {
@@ -28,7 +30,7 @@ void Utf16Index::appended(qsizetype oldSize, bool allAscii)
 
 qsizetype Utf16Index::unitsBetween(qsizetype from, qsizetype to) const
 {
-    return utf8::utf16Units(m_bytes->constData() + from, m_bytes->constData() + to);
+    return codec::utf8::utf16Units(m_bytes->constData() + from, m_bytes->constData() + to);
 }
 
 void Utf16Index::ensureIndexed() const
@@ -83,13 +85,15 @@ qsizetype Utf16Index::byteAt(qsizetype utf16Offset) const
     const qsizetype size = m_bytes->size();
     qsizetype units = m_blockUnits[size_t(block)];
     // A character begun in the block before was counted there.
-    qsizetype at = utf8::characterStartAfter(p, size, block * kBlock);
+    qsizetype at = codec::utf8::characterStartAfter(p, size, block * kBlock);
     while (at < size) {
-        const qsizetype next = units + utf8::utf16UnitsOf(p[at]);
+        const qsizetype next = units + codec::utf8::utf16UnitsOf(p[at]);
         if (next > utf16Offset)
             break;
         units = next;
-        at = utf8::nextCharacter(p, size, at);
+        at = codec::utf8::nextCharacter(p, size, at);
     }
     return at;
 }
+
+} // namespace panetext

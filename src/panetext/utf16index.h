@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace panetext {
+
 // Converts between byte offsets into valid UTF-8 and UTF-16 offsets, as
 // QString and the accessibility interface count them. Pure ASCII needs no
 // table; otherwise the UTF-16 count at every 4 KiB is kept, built on first
@@ -35,3 +37,5 @@ private:
     mutable qsizetype m_indexedBytes = 0;        // the table covers these
     mutable qsizetype m_indexedUnits = 0;        // and they decode to these
 };
+
+} // namespace panetext

@@ -1,7 +1,7 @@
 #include "platform/profile_text.h"
 
-#include "platform/codepage.h"
-#include "platform/utf8.h"
+#include "codec/codepage.h"
+#include "codec/utf8.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -40,7 +40,7 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 {
     if (a == b)
         return true;
-    if (!platform::isValidUtf8(a.data(), a.size()) || !platform::isValidUtf8(b.data(), b.size()))
+    if (!codec::isValidUtf8(a.data(), a.size()) || !codec::isValidUtf8(b.data(), b.size()))
         return false;
     const auto decode = [](QByteArrayView name) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -191,7 +191,7 @@ qsizetype cutAtCharacter(QByteArrayView text, qsizetype limit)
         return text.size();
     // Step back over continuation bytes; a UTF-8 sequence has at most three,
     // so invalid input never cuts further than that.
-    const auto isContinuation = [&](qsizetype i) { return utf8::isContinuation(text[i]); };
+    const auto isContinuation = [&](qsizetype i) { return codec::utf8::isContinuation(text[i]); };
     qsizetype cut = limit;
     while (cut > 0 && limit - cut < 3 && isContinuation(cut))
         --cut;

@@ -9,7 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace Module1 {
+namespace runner {
 
 namespace {
 
@@ -247,4 +247,4 @@ bool CaptureDrain::finished() const
     return m_finished && m_queue.empty();
 }
 
-} // namespace Module1
+} // namespace runner

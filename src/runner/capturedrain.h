@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace Module1 {
+namespace runner {
 
 // Output the drain kept: valid UTF-8 of whole characters, and the file
 // offset up to which the file's bytes are in it.
@@ -76,4 +76,4 @@ private:
     std::optional<platform::AtExit> m_atExit;
 };
 
-} // namespace Module1
+} // namespace runner

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 
-namespace Module1 {
+namespace runner {
 
 namespace {
 
@@ -52,4 +52,4 @@ QByteArray NoticeLines(const CaptureEnd &end, bool outputEndsLine)
     return text;
 }
 
-} // namespace Module1
+} // namespace runner

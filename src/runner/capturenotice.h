@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Module1 {
+namespace runner {
 
 // The lines the runner adds after a command's output when something of it
 // is missing or may be, in Japanese like every other message.
@@ -25,4 +25,4 @@ struct CaptureEnd
 // the first starts on a new line when output does not end in one.
 QByteArray NoticeLines(const CaptureEnd &end, bool outputEndsLine);
 
-} // namespace Module1
+} // namespace runner

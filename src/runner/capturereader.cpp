@@ -1,14 +1,14 @@
 #include "runner/capturereader.h"
 
-#include "platform/bytewords.h"
+#include "codec/bytewords.h"
 #include "platform/tempfile.h"
-#include "platform/utf8.h"
+#include "codec/utf8.h"
 #include "runner/outputbudget.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace Module1 {
+namespace runner {
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr qint64 kReleaseStep = qint64(1) << 20;
 
 qsizetype costOf(const char *data, qsizetype size)
 {
-    return size + kLineCost * bytewords::countByte(data, size, '\n');
+    return size + kLineCost * codec::bytewords::countByte(data, size, '\n');
 }
 
 // The longest start of text, ending on a character boundary, whose cost fits room.
@@ -31,7 +31,7 @@ qsizetype fittingPrefix(const char *text, qsizetype size, qsizetype room)
         if (cost > room) {
             // Part of the line, without its line feed.
             const qsizetype content = lineEnd - at - (found ? 1 : 0);
-            return utf8::characterStart(text, size, at + std::min(room, content));
+            return codec::utf8::characterStart(text, size, at + std::min(room, content));
         }
         room -= cost;
         at = lineEnd;
@@ -112,7 +112,7 @@ CaptureReader::Result CaptureReader::readOnceInto(QByteArray &whole, qint64 limi
         return n < 0 ? Result::Failed : Result::AtEnd;
     }
     const QByteArrayView raw(whole.constData() + old, n);
-    const platform::Utf8Stream before = m_stream;
+    const codec::Utf8Stream before = m_stream;
     if (m_stream.takeUnchanged(raw)) {
         m_keptView = raw;
         m_keptEnd = position();
@@ -132,7 +132,7 @@ CaptureReader::Result CaptureReader::readOnceInto(QByteArray &whole, qint64 limi
 // Decodes raw, read from file offset start, into what is kept.
 void CaptureReader::decodeRead(QByteArrayView raw, qint64 start)
 {
-    const platform::Utf8Stream before = m_stream;
+    const codec::Utf8Stream before = m_stream;
     if (m_stream.takeUnchanged(raw)) {
         m_keptView = raw;
         m_keptIsRead = true;
@@ -151,7 +151,7 @@ void CaptureReader::finish()
     m_keptIsRead = false;
     if (m_overBudget || m_stream.heldBack() == 0)
         return;
-    const platform::Utf8Stream before = m_stream;
+    const codec::Utf8Stream before = m_stream;
     m_stream.finish(m_kept);
     m_keptView = m_kept;
     m_keptEnd = position();
@@ -170,7 +170,7 @@ PageBytes CaptureReader::exchangeReadBuffer(PageBytes next)
 
 // Keeps what decoding gave if it fits the budget, else the part that fits;
 // the rest of the output is then passed over.
-void CaptureReader::keep(const platform::Utf8Stream &before, QByteArrayView raw, qint64 rawStart)
+void CaptureReader::keep(const codec::Utf8Stream &before, QByteArrayView raw, qint64 rawStart)
 {
     const qsizetype cost = costOf(m_keptView.data(), m_keptView.size());
     if (m_used + cost <= m_budget) {
@@ -186,4 +186,4 @@ void CaptureReader::keep(const platform::Utf8Stream &before, QByteArrayView raw,
     m_keptEnd = raw.isEmpty() ? rawStart - before.heldBack() + fits / 3 : rawStart + before.inputFor(raw, fits);
 }
 
-} // namespace Module1
+} // namespace runner

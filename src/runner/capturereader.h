@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 #include "runner/pagebytes.h"
 
 #include <QByteArray>
@@ -10,7 +10,7 @@ namespace platform {
 class TemporaryOutputFile;
 }
 
-namespace Module1 {
+namespace runner {
 
 // Reads the capture file through the runner's descriptor from where it
 // stopped, turns what it reads into valid UTF-8 of whole characters, and
@@ -59,10 +59,10 @@ public:
 private:
     qsizetype wanted(qint64 limit, qsizetype most) const;
     void decodeRead(QByteArrayView raw, qint64 start);
-    void keep(const platform::Utf8Stream &before, QByteArrayView raw, qint64 rawStart);
+    void keep(const codec::Utf8Stream &before, QByteArrayView raw, qint64 rawStart);
 
     platform::TemporaryOutputFile &m_file;
-    platform::Utf8Stream m_stream;
+    codec::Utf8Stream m_stream;
     PageBytes m_buffer;
     QByteArray m_kept; // what decoding gave, when it changed the bytes
     QByteArrayView m_keptView;
@@ -75,4 +75,4 @@ private:
     bool m_sawFull = false;
 };
 
-} // namespace Module1
+} // namespace runner

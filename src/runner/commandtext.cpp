@@ -1,6 +1,6 @@
 #include "runner/commandtext.h"
 
-namespace Module1 {
+namespace runner {
 
 namespace {
 
@@ -40,4 +40,4 @@ qsizetype RedirectionStart(const QString &commandLine)
     return kInterpreterPrefix.size() + commandLine.size();
 }
 
-} // namespace Module1
+} // namespace runner

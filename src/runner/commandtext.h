@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace Module1 {
+namespace runner {
 
 // The text handed to the launcher: "%ComSpec% /c ", the line unaltered, ">>",
 // the temporary path, " 2<&1". A line that ends in a digit gets one blank
@@ -16,4 +16,4 @@ qsizetype RedirectionStart(const QString &commandLine);
 // otherwise in single quotes.
 QString ShellWord(const QString &path);
 
-} // namespace Module1
+} // namespace runner

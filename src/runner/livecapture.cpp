@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace Module1 {
+namespace runner {
 
 namespace {
 
@@ -114,4 +114,4 @@ void LiveCapture::readRest(qsizetype room)
     }
 }
 
-} // namespace Module1
+} // namespace runner

@@ -3,7 +3,7 @@
 #include "platform/launcher.h"
 #include "runner/capturedrain.h"
 
-namespace Module1 {
+namespace runner {
 
 class OutputTarget;
 
@@ -48,4 +48,4 @@ private:
     bool m_endsLine = true;
 };
 
-} // namespace Module1
+} // namespace runner

@@ -16,15 +16,15 @@ namespace Module1 {
 namespace {
 
 // Reads the whole output here, as it stands now: the command has ended.
-QByteArray readWhole(CaptureReader &reader)
+QByteArray readWhole(runner::CaptureReader &reader)
 {
     QByteArray whole;
     const qint64 end = reader.file().size();
     for (;;) {
-        const CaptureReader::Result result = reader.readOnceInto(whole, end);
-        if (result == CaptureReader::Result::Failed || reader.overBudget())
+        const runner::CaptureReader::Result result = reader.readOnceInto(whole, end);
+        if (result == runner::CaptureReader::Result::Failed || reader.overBudget())
             return whole;
-        if (result == CaptureReader::Result::AtEnd)
+        if (result == runner::CaptureReader::Result::AtEnd)
             break;
     }
     reader.finish();
@@ -32,9 +32,9 @@ QByteArray readWhole(CaptureReader &reader)
     return whole;
 }
 
-CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool lost)
+runner::CaptureEnd endOf(runner::CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool lost)
 {
-    CaptureEnd end;
+    runner::CaptureEnd end;
     // A command that ran to its end had everything read up to its end, unless
     // the budget stopped the reading.
     if (endedEarly || reader.overBudget())
@@ -47,7 +47,7 @@ CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool l
     return end;
 }
 
-class Collected final : public OutputTarget
+class Collected final : public runner::OutputTarget
 {
 public:
     QByteArray text;
@@ -60,24 +60,24 @@ public:
 
 } // namespace
 
-void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const CaptureOptions &options)
+void RunCapturedCommand(const QString &commandLine, runner::OutputTarget &target, const CaptureOptions &options)
 {
     // The file exists, empty, before the interpreter starts: the redirection
     // appends to it, and so does the interpreter's own output.
     platform::TemporaryOutputFile output;
-    CaptureReader reader(output, options.budget);
-    LiveCapture live(reader, target);
-    const QString text = BuildCommandText(commandLine, platform::InterpreterOutputPath());
+    runner::CaptureReader reader(output, options.budget);
+    runner::LiveCapture live(reader, target);
+    const QString text = runner::BuildCommandText(commandLine, platform::InterpreterOutputPath());
     const platform::RunOutcome outcome =
         platform::Run(text, output.appendDescriptor(),
-                      {.wait = options.wait, .work = &live, .verbatimFrom = RedirectionStart(commandLine)});
+                      {.wait = options.wait, .work = &live, .verbatimFrom = runner::RedirectionStart(commandLine)});
 
     // The command has run: from here on every trouble is a notice line.
     if (!live.started()) {
         reader.lookAtFileSystem();
         QByteArray whole = readWhole(reader);
-        const CaptureEnd end = endOf(reader, reader.keptEnd(), false, false);
-        whole += NoticeLines(end, whole.isEmpty() || whole.endsWith('\n'));
+        const runner::CaptureEnd end = endOf(reader, reader.keptEnd(), false, false);
+        whole += runner::NoticeLines(end, whole.isEmpty() || whole.endsWith('\n'));
         target.setOutput(std::move(whole));
     } else {
         // The drain has finished or is stopped here; the reader is ours again.
@@ -86,8 +86,8 @@ void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const 
         else
             live.readRestIfUndrained();
         reader.lookAtFileSystem();
-        const CaptureEnd end = endOf(reader, live.shownEnd(), outcome.ended, live.lostOutput());
-        target.appendOutput(NoticeLines(end, live.endsLine()));
+        const runner::CaptureEnd end = endOf(reader, live.shownEnd(), outcome.ended, live.lostOutput());
+        target.appendOutput(runner::NoticeLines(end, live.endsLine()));
         target.endOutput();
     }
     try {

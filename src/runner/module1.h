@@ -9,16 +9,18 @@ namespace platform {
 class ProcessWait;
 }
 
-namespace Module1 {
-
+namespace runner {
 class OutputTarget;
+}
+
+namespace Module1 {
 
 struct CaptureOptions
 {
     // How to wait; nullptr blocks. A wait that keeps an event loop going
     // shows the output as it comes.
     platform::ProcessWait *wait = nullptr;
-    qsizetype budget = kOutputBudget;
+    qsizetype budget = runner::kOutputBudget;
 };
 
 // Runs commandLine through the command interpreter with standard output and
@@ -32,7 +34,7 @@ struct CaptureOptions
 // Throws platform::Error only while the command has not started: the
 // temporary folder cannot be used, no temporary name is free, or the
 // interpreter cannot be started. Once it has run, nothing is a failure.
-void RunCapturedCommand(const QString &commandLine, OutputTarget &target, const CaptureOptions &options = {});
+void RunCapturedCommand(const QString &commandLine, runner::OutputTarget &target, const CaptureOptions &options = {});
 
 // The same, with the whole output returned at the end.
 QByteArray RunCapturedCommand(const QString &commandLine, const CaptureOptions &options = {});

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace Module1 {
+namespace runner {
 
 // The most output the pane holds: 256 MiB of memory, counted as the text's
 // bytes and four bytes for each line, the line's entry in the pane's table.
@@ -10,4 +10,4 @@ namespace Module1 {
 inline constexpr qsizetype kOutputBudget = qsizetype(256) << 20;
 inline constexpr qsizetype kLineCost = 4;
 
-} // namespace Module1
+} // namespace runner

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace Module1 {
+namespace runner {
 
 // Where a command's output goes, always valid UTF-8. A command that ends
 // within the wait's short first part gets its whole output at once; one that
@@ -20,4 +20,4 @@ public:
     virtual void endOutput() = 0;
 };
 
-} // namespace Module1
+} // namespace runner

@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <utility>
 
+namespace runner {
+
 namespace {
 
 // Smaller buffers come from the heap: a short command's output takes no
@@ -74,3 +76,5 @@ PageBytes &PageBytes::operator=(PageBytes &&other) noexcept
     std::swap(m_mapped, other.m_mapped);
     return *this;
 }
+
+} // namespace runner

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+namespace runner {
+
 // A byte buffer that takes pages of its own when it is large, so they go
 // back to the system when it goes and what waited between the drain and the
 // window leaves nothing behind in the heap. It can be filled again, reusing
@@ -36,3 +38,5 @@ private:
     qsizetype m_capacity = 0;
     bool m_mapped = false;
 };
+
+} // namespace runner

@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QString>
 
+namespace settings {
+
 // What the restore and the save of the main window read and change on it.
 // Positions and sizes are in twips, as single-precision numbers.
 class PersistentWindow
@@ -43,3 +45,5 @@ public:
 
     virtual QString applicationFolder() const = 0;
 };
+
+} // namespace settings

@@ -1,8 +1,8 @@
 #pragma once
 
-class PersistentWindow;
-
 namespace settings {
+
+class PersistentWindow;
 
 // The Load of the main window: shows the current directory, then centres the
 // window and holds the application folder on a first start (no XPOS), or

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace windows {
+
 BusyInput::BusyInput(QWidget *window) : QObject(window), m_window(window) {}
 
 BusyInput::~BusyInput()
@@ -87,3 +89,5 @@ bool BusyInput::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+} // namespace windows

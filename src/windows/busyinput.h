@@ -10,6 +10,8 @@
 class QKeyEvent;
 class QWidget;
 
+namespace windows {
+
 // While a command runs, the window keeps painting but acts on no input, as a
 // window whose thread is busy would not: keys are kept and delivered in order
 // once the command has ended, mouse clicks are dropped, and a close request of
@@ -47,3 +49,5 @@ private:
     bool m_closeRequested = false;
     std::vector<HeldKey> m_heldKeys;
 };
+
+} // namespace windows

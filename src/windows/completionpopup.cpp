@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+namespace windows {
+
 namespace {
 
 // Rows shown at once; more scroll.
@@ -72,3 +74,5 @@ void CompletionPopup::take(QListWidgetItem *item)
     if (item && m_chosen)
         m_chosen(row(item));
 }
+
+} // namespace windows

@@ -6,6 +6,8 @@
 
 class QComboBox;
 
+namespace windows {
+
 // The candidates of a Tab completion, in a small list under the command box:
 // Up and Down walk it, Enter or a click takes the candidate, Esc closes it.
 // Any other key closes it and goes on to the command box, so typing goes on.
@@ -27,3 +29,5 @@ private:
     QComboBox *m_box;
     std::function<void(qsizetype)> m_chosen;
 };
+
+} // namespace windows

@@ -24,14 +24,16 @@
 #include <QShortcut>
 #include <QStyle>
 
+namespace windows {
+
 namespace {
 
 // Design geometry in twips.
 constexpr float kClientWidth = 5055, kClientHeight = 3735;
 constexpr float kClientLeft = 3840, kClientTop = 4005;
-QRect combo1Pixels() { return platform::TwipsToPixels(0, 240, 5055, 300); }
-QRect text2Pixels() { return platform::TwipsToPixels(0, 600, 5055, 3135); }
-QRect label1Pixels() { return platform::TwipsToPixels(0, 0, 5055, 255); }
+QRect combo1Pixels() { return forms::TwipsToPixels(0, 240, 5055, 300); }
+QRect text2Pixels() { return forms::TwipsToPixels(0, 600, 5055, 3135); }
+QRect label1Pixels() { return forms::TwipsToPixels(0, 0, 5055, 255); }
 
 int buttonCode(Qt::MouseButton button)
 {
@@ -56,10 +58,10 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : platform::Form(QStringLiteral("Form1"), parent), m_commands(qEnvironmentVariable("PATH"))
+    : forms::Form(QStringLiteral("Form1"), parent), m_commands(qEnvironmentVariable("PATH"))
 {
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(icon::ProgramIcon());
     createControls();
     placeAtDesignGeometry();
     holdInputWhileCommandsRun();
@@ -80,7 +82,7 @@ void Form1::createControls()
     Combo1->lineEdit()->setMaxLength(console::kCommandLineLimit + 1);
     Combo1->installEventFilter(this);
 
-    Text2 = new OutputPane(this);
+    Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
@@ -98,8 +100,8 @@ void Form1::createControls()
 
 void Form1::placeAtDesignGeometry()
 {
-    setGeometry(platform::TwipsToPixelsX(kClientLeft), platform::TwipsToPixelsY(kClientTop),
-                platform::TwipsToPixelsX(kClientWidth), platform::TwipsToPixelsY(kClientHeight));
+    setGeometry(forms::TwipsToPixelsX(kClientLeft), forms::TwipsToPixelsY(kClientTop),
+                forms::TwipsToPixelsX(kClientWidth), forms::TwipsToPixelsY(kClientHeight));
     Label1->setGeometry(label1Pixels());
     Text2->setGeometry(text2Pixels());
     // The box keeps its design height so the strip above the pane stays free.
@@ -148,7 +150,7 @@ void Form1::closeEvent(QCloseEvent *event)
         modal->activateWindow();
         return;
     }
-    platform::Form::closeEvent(event);
+    forms::Form::closeEvent(event);
 }
 
 void Form1::EndSession()
@@ -175,52 +177,52 @@ void Form1::QueryUnload(int &, int)
 {
     settings::SaveState(*this);
     mod_RGN_UserFunction::CloseOtherForms(Name());
-    platform::EndProcess();
+    forms::EndProcess();
 }
 
 float Form1::Left() const
 {
-    return platform::PixelsToTwipsXf(frameGeometry().x());
+    return forms::PixelsToTwipsXf(frameGeometry().x());
 }
 
 float Form1::Top() const
 {
-    return platform::PixelsToTwipsYf(frameGeometry().y());
+    return forms::PixelsToTwipsYf(frameGeometry().y());
 }
 
 void Form1::setLeft(float twips)
 {
-    move(platform::TwipsToPixelsX(twips), frameGeometry().y());
+    move(forms::TwipsToPixelsX(twips), frameGeometry().y());
 }
 
 void Form1::setTop(float twips)
 {
-    move(frameGeometry().x(), platform::TwipsToPixelsY(twips));
+    move(frameGeometry().x(), forms::TwipsToPixelsY(twips));
 }
 
 float Form1::Width() const
 {
-    return platform::PixelsToTwipsXf(frameGeometry().width());
+    return forms::PixelsToTwipsXf(frameGeometry().width());
 }
 
 float Form1::Height() const
 {
-    return platform::PixelsToTwipsYf(frameGeometry().height());
+    return forms::PixelsToTwipsYf(frameGeometry().height());
 }
 
 float Form1::screenWidthTwips() const
 {
-    return platform::ScreenWidthTwips();
+    return forms::ScreenWidthTwips();
 }
 
 float Form1::screenHeightTwips() const
 {
-    return platform::ScreenHeightTwips();
+    return forms::ScreenHeightTwips();
 }
 
 QList<QRectF> Form1::screensTwips() const
 {
-    return platform::ScreensTwips();
+    return forms::ScreensTwips();
 }
 
 float Form1::titleBarHeightTwips() const
@@ -228,7 +230,7 @@ float Form1::titleBarHeightTwips() const
     // Until the window manager has framed the window its frame is not known;
     // the style's title bar stands in for it.
     const int frameTop = geometry().y() - frameGeometry().y();
-    return platform::PixelsToTwipsYf(frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    return forms::PixelsToTwipsYf(frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
 QString Form1::applicationFolder() const
@@ -248,27 +250,27 @@ void Form1::appendHistoryItem(const QString &text)
 
 float Form1::ScaleHeight() const
 {
-    return platform::PixelsToTwipsYf(height());
+    return forms::PixelsToTwipsYf(height());
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
 {
-    platform::Form::resizeEvent(event);
+    forms::Form::resizeEvent(event);
     Form_Resize();
 }
 
 void Form1::Form_Resize()
 {
-    const ui::WindowExtent window{Width(), Height(), ScaleHeight(), platform::PixelsToTwipsYf(Text2->y())};
-    const ui::ControlExtent extent = ui::LayoutRule(window, mod_RGN_UserFunction::PixelsToTwipsX(8));
+    const windows::WindowExtent window{Width(), Height(), ScaleHeight(), forms::PixelsToTwipsYf(Text2->y())};
+    const windows::ControlExtent extent = windows::LayoutRule(window, mod_RGN_UserFunction::PixelsToTwipsX(8));
     if (extent.width) {
-        const int width = platform::TwipsToPixelsX(*extent.width);
+        const int width = forms::TwipsToPixelsX(*extent.width);
         Label1->resize(width, Label1->height());
         Combo1->resize(width, Combo1->height());
         Text2->resize(width, Text2->height());
     }
     if (extent.paneHeight)
-        Text2->resize(Text2->width(), platform::TwipsToPixelsY(*extent.paneHeight));
+        Text2->resize(Text2->width(), forms::TwipsToPixelsY(*extent.paneHeight));
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
@@ -278,8 +280,8 @@ void Form1::mousePressEvent(QMouseEvent *event)
     const QPointF at = event->position();
     if (childAt(at.toPoint()))
         return;
-    Form_MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), platform::PixelsToTwipsXf(int(at.x())),
-                   platform::PixelsToTwipsYf(int(at.y())));
+    Form_MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), forms::PixelsToTwipsXf(int(at.x())),
+                   forms::PixelsToTwipsYf(int(at.y())));
 }
 
 void Form1::Form_MouseDown(int button, int, float, float)
@@ -321,15 +323,15 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         Label1_MouseDown(buttonCode(mouse->button()), shiftCode(mouse->modifiers()),
-                         platform::PixelsToTwipsXf(int(mouse->position().x())),
-                         platform::PixelsToTwipsYf(int(mouse->position().y())));
+                         forms::PixelsToTwipsXf(int(mouse->position().x())),
+                         forms::PixelsToTwipsYf(int(mouse->position().y())));
         return true;
     } else if (watched == Label1 && event->type() == QEvent::MouseButtonDblClick) {
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             Label1_DblClick();
         return true;
     }
-    return platform::Form::eventFilter(watched, event);
+    return forms::Form::eventFilter(watched, event);
 }
 
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
@@ -414,3 +416,5 @@ void Form1::setDirectoryCaption(const QString &directory)
 {
     Label1->setText(directory);
 }
+
+} // namespace windows

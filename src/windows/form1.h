@@ -8,20 +8,23 @@
 #include "settings/persistentwindow.h"
 #include "windows/savedoutput.h"
 
-class BusyInput;
-class CompletionPopup;
-class OutputPane;
+namespace pane { class OutputPane; }
 class QComboBox;
 class QKeyEvent;
 class QKeySequence;
 class QLabel;
 
+namespace windows {
+
+class BusyInput;
+class CompletionPopup;
+
 // The main window: the directory label, the command box and the output pane.
 // It routes its events; the console, the settings and the dialogs decide.
-class Form1 : public platform::Form,
-              public ConsoleScreen,
-              public PersistentWindow,
-              public FolderBrowserScreen,
+class Form1 : public forms::Form,
+              public console::ConsoleScreen,
+              public settings::PersistentWindow,
+              public dialogs::FolderBrowserScreen,
               public SavedOutput
 {
     Q_OBJECT
@@ -30,7 +33,7 @@ public:
 
     QLabel *Label1 = nullptr;
     QComboBox *Combo1 = nullptr;
-    OutputPane *Text2 = nullptr;
+    pane::OutputPane *Text2 = nullptr;
 
     // Left edge, top edge and outer size, in twips.
     float Left() const;
@@ -127,3 +130,5 @@ private:
     CompletionPopup *m_completionPopup = nullptr;
     bool m_sessionEnding = false;
 };
+
+} // namespace windows

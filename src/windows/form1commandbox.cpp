@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace windows {
+
 bool Form1::commandBoxKey(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -82,3 +84,5 @@ void Form1::openContextMenuOf(QWidget *widget, const QPoint &at)
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
     QCoreApplication::sendEvent(widget, &menu);
 }
+
+} // namespace windows

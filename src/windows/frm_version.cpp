@@ -14,6 +14,8 @@
 
 #include <array>
 
+namespace windows {
+
 namespace {
 
 // A dialog window is transient for the application rather than a window of
@@ -54,7 +56,7 @@ const std::array<LineElement, 3> &line1Elements()
 
 } // namespace
 
-frm_Version::frm_Version() : platform::Form(QStringLiteral("frm_Version"), nullptr, fixedDialogFlags)
+frm_Version::frm_Version() : forms::Form(QStringLiteral("frm_Version"), nullptr, fixedDialogFlags)
 {
     setFixedFrame();
     createControls();
@@ -62,38 +64,38 @@ frm_Version::frm_Version() : platform::Form(QStringLiteral("frm_Version"), nullp
 
 frm_Version &frm_Version::Get()
 {
-    return platform::LoadedForm<frm_Version>(QStringLiteral("frm_Version"));
+    return forms::LoadedForm<frm_Version>(QStringLiteral("frm_Version"));
 }
 
 void frm_Version::setFixedFrame()
 {
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setWindowIcon(ProgramIcon());
-    setFixedSize(platform::TwipsToPixelsX(3945), platform::TwipsToPixelsY(1125));
+    setWindowIcon(icon::ProgramIcon());
+    setFixedSize(forms::TwipsToPixelsX(3945), forms::TwipsToPixelsY(1125));
 }
 
 void frm_Version::createControls()
 {
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(platform::TwipsToPixels(3075, 120, 795, 345));
+    Command1->setGeometry(forms::TwipsToPixels(3075, 120, 795, 345));
     // Enter presses the focused default button.
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frm_Version::Command1_Click);
 
-    Label3 = createLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorvel"), platform::TwipsToPixels(840, 180, 1935, 285));
-    Label3->setFont(platform::ProductNameFont());
+    Label3 = createLabel(this, QStringLiteral("Label3"), QStringLiteral("Quorvel"), forms::TwipsToPixels(840, 180, 1935, 285));
+    Label3->setFont(forms::ProductNameFont());
     Label2 = createLabel(this, QStringLiteral("Label2"), QStringLiteral("Version " QUORVEL_VERSION),
-                         platform::TwipsToPixels(1515, 525, 1515, 285));
-    Label2->setFont(platform::VersionFont());
+                         forms::TwipsToPixels(1515, 525, 1515, 285));
+    Label2->setFont(forms::VersionFont());
     // The label reaches below the bottom of the box. A Japanese line, drawn with
     // a CJK fallback font, sits too low to be seen whole there, so the notice
     // keeps to Latin letters without descenders.
     Label1 = createLabel(this, QStringLiteral("Label1"), QStringLiteral("MIT License. Free software."),
-                         platform::TwipsToPixels(780, 930, 2775, 225));
+                         forms::TwipsToPixels(780, 930, 2775, 225));
 
-    const QPixmap icon = ProgramIconPixmap();
-    Image1 = createLabel(this, QStringLiteral("Image1"), QString(), QRect(platform::TwipsToPixels(180, 210, 0, 0).topLeft(), icon.size()));
+    const QPixmap icon = icon::ProgramIconPixmap();
+    Image1 = createLabel(this, QStringLiteral("Image1"), QString(), QRect(forms::TwipsToPixels(180, 210, 0, 0).topLeft(), icon.size()));
     Image1->setPixmap(icon);
 
     Command1->setFocus();
@@ -102,7 +104,7 @@ void frm_Version::createControls()
 void frm_Version::showEvent(QShowEvent *event)
 {
     centreOnScreen();
-    platform::Form::showEvent(event);
+    forms::Form::showEvent(event);
 }
 
 void frm_Version::centreOnScreen()
@@ -120,8 +122,8 @@ void frm_Version::paintEvent(QPaintEvent *)
     for (const LineElement &line : line1Elements()) {
         const QColor colour = line.colour.isValid() ? line.colour : palette().color(QPalette::WindowText);
         painter.setPen(QPen(colour, line.widthPixels, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(platform::TwipsToPixelsX(line.x1), platform::TwipsToPixelsY(line.y1), platform::TwipsToPixelsX(line.x2),
-                         platform::TwipsToPixelsY(line.y2));
+        painter.drawLine(forms::TwipsToPixelsX(line.x1), forms::TwipsToPixelsY(line.y1), forms::TwipsToPixelsX(line.x2),
+                         forms::TwipsToPixelsY(line.y2));
     }
 }
 
@@ -131,10 +133,12 @@ void frm_Version::keyPressEvent(QKeyEvent *event)
         Command1_Click();
         return;
     }
-    platform::Form::keyPressEvent(event);
+    forms::Form::keyPressEvent(event);
 }
 
 void frm_Version::Command1_Click()
 {
-    platform::Unload(this);
+    forms::Unload(this);
 }
+
+} // namespace windows

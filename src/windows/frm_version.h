@@ -5,9 +5,11 @@
 class QLabel;
 class QPushButton;
 
+namespace windows {
+
 // The about box: the program's icon, name and version, a one-line notice and
 // an OK button that unloads it. Its content is fixed.
-class frm_Version : public platform::Form
+class frm_Version : public forms::Form
 {
     Q_OBJECT
 public:
@@ -34,3 +36,5 @@ private:
     void centreOnScreen();
     void Command1_Click();
 };
+
+} // namespace windows

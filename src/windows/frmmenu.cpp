@@ -7,14 +7,16 @@
 #include <QKeySequence>
 #include <QMenu>
 
-frmMenu::frmMenu() : platform::Form(QStringLiteral("frmMenu"))
+namespace windows {
+
+frmMenu::frmMenu() : forms::Form(QStringLiteral("frmMenu"))
 {
     createMenu();
 }
 
 frmMenu &frmMenu::Get()
 {
-    return platform::LoadedForm<frmMenu>(QStringLiteral("frmMenu"));
+    return forms::LoadedForm<frmMenu>(QStringLiteral("frmMenu"));
 }
 
 void frmMenu::createMenu()
@@ -74,18 +76,20 @@ void frmMenu::PopupAt(const QPoint &globalPos)
 
 void frmMenu::mver_Click()
 {
-    platform::ShowModal(&frm_Version::Get());
+    forms::ShowModal(&frm_Version::Get());
 }
 
 void frmMenu::mend_Click()
 {
     // Unloading runs the shutdown, which ends the process before this returns.
-    platform::Unload(this);
-    platform::EndProcess();
+    forms::Unload(this);
+    forms::EndProcess();
 }
 
 void frmMenu::QueryUnload(int &, int)
 {
     mod_RGN_UserFunction::CloseOtherForms(Name());
-    platform::EndProcess();
+    forms::EndProcess();
 }
+
+} // namespace windows

@@ -7,9 +7,11 @@ class QKeySequence;
 class QMenu;
 class QPoint;
 
+namespace windows {
+
 // The hidden form that hosts the popup menu mpop and receives its items'
 // Click events. It is never shown; the main window opens mpop at the pointer.
-class frmMenu : public platform::Form
+class frmMenu : public forms::Form
 {
     Q_OBJECT
 public:
@@ -48,3 +50,5 @@ private:
     void mver_Click();
     void mend_Click();
 };
+
+} // namespace windows

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace windows {
+
 namespace {
 
 bool isWritableFolder(const QString &folder)
@@ -41,10 +43,12 @@ void frmMenu::fsav_Click()
         {QStringLiteral("ﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
         {QStringLiteral("すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
     };
-    auto *main = platform::FindForm(QStringLiteral("Form1"));
+    auto *main = forms::FindForm(QStringLiteral("Form1"));
     const auto *output = dynamic_cast<const SavedOutput *>(main);
     const QString path = mod_OpenSaveFile::ShowSaveDialog(this, filters, initialFolder(output), QStringLiteral("*.txt"));
     if (path.isEmpty() || !output)
         return;
     dialogs::WriteOutputFile(main, path, output->savedOutputBytes());
 }
+
+} // namespace windows

@@ -1,6 +1,6 @@
 #include "windows/layoutrule.h"
 
-namespace ui {
+namespace windows {
 
 ControlExtent LayoutRule(const WindowExtent &window, int eightPixelsInTwips)
 {
@@ -16,4 +16,4 @@ ControlExtent LayoutRule(const WindowExtent &window, int eightPixelsInTwips)
     return extent;
 }
 
-} // namespace ui
+} // namespace windows

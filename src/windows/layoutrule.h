@@ -3,7 +3,7 @@
 #include <optional>
 
 // The layout of the main window on every change of size, in twips.
-namespace ui {
+namespace windows {
 
 struct WindowExtent
 {
@@ -24,4 +24,4 @@ struct ControlExtent
 // leaves it a positive height.
 ControlExtent LayoutRule(const WindowExtent &window, int eightPixelsInTwips);
 
-} // namespace ui
+} // namespace windows

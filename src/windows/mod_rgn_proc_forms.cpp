@@ -7,9 +7,9 @@ namespace mod_RGN_Proc {
 void UnloadOtherForms(const QString &keep)
 {
     // A copy, taken first: no form is skipped because an earlier one went.
-    for (platform::Form *form : platform::Forms()) {
+    for (forms::Form *form : forms::Forms()) {
         if (form->Name() != keep)
-            platform::Unload(form);
+            forms::Unload(form);
     }
 }
 

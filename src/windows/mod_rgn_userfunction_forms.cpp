@@ -15,7 +15,7 @@ void CloseOtherForms(const QString &keep)
 qint32 PixelsToTwipsX(const double &pixels)
 {
     // nearbyint rounds a half to the even neighbour in the default mode.
-    return qint32(std::nearbyint(double(platform::TwipsPerPixelX()) * pixels));
+    return qint32(std::nearbyint(double(forms::TwipsPerPixelX()) * pixels));
 }
 
 } // namespace mod_RGN_UserFunction

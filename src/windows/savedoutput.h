@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace windows {
+
 // What the save item reads on the main window: the bytes of the output pane,
 // as UTF-8, and the held folder SavePath, where the dialog opens when the
 // application folder cannot be written. The menu form finds it among the
@@ -15,3 +17,5 @@ public:
     virtual QByteArray savedOutputBytes() const = 0;
     virtual QString heldFolder() const = 0;
 };
+
+} // namespace windows

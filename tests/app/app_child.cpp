@@ -52,7 +52,7 @@ bool threadsCanBeMade()
     return true;
 }
 
-void enterCommand(Form1 &form, const QString &line)
+void enterCommand(windows::Form1 &form, const QString &line)
 {
     // Runs inside the command's wait, so the command has started.
     QTimer::singleShot(0, [] { printNow("ready"); });
@@ -61,7 +61,7 @@ void enterCommand(Form1 &form, const QString &line)
     QCoreApplication::sendEvent(form.Combo1, &enter);
 }
 
-void paintWithoutThreads(Form1 &form)
+void paintWithoutThreads(windows::Form1 &form)
 {
     const struct rlimit none = {0, 0};
     if (::setrlimit(RLIMIT_NPROC, &none) == 0 && !threadsCanBeMade())
@@ -84,12 +84,12 @@ int main(int argc, char *argv[])
     const std::string mode = argc > 2 ? argv[2] : "";
     const QString line = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("sleep 30");
     settings::SetApplicationFilePathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/quorvel"));
-    platform::SetUnloadObserver([](platform::Form *form, platform::UnloadPhase phase) {
-        if (phase == platform::UnloadPhase::QueryUnloadBegins)
+    forms::SetUnloadObserver([](forms::Form *form, forms::UnloadPhase phase) {
+        if (phase == forms::UnloadPhase::QueryUnloadBegins)
             printNow("queryunload " + form->Name().toUtf8());
     });
     return app::Run(argc, argv, [mode, line](QWidget &mainWindow) {
-        auto &form = static_cast<Form1 &>(mainWindow);
+        auto &form = static_cast<windows::Form1 &>(mainWindow);
         QTimer::singleShot(0, &form, [mode, line, &form] {
             if (mode == "command")
                 enterCommand(form, line);

@@ -13,7 +13,7 @@
 namespace {
 
 // The three controls of the main window, as plain values.
-struct ScreenFixture : ConsoleScreen
+struct ScreenFixture : console::ConsoleScreen
 {
     QString command;
     QStringList history;

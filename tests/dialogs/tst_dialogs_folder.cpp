@@ -32,7 +32,7 @@ class TestFolderBrowser : public QObject
     Q_OBJECT
 
     std::optional<FormFixture> m_fixture;
-    Form1 &form() { return m_fixture->form(); }
+    windows::Form1 &form() { return m_fixture->form(); }
 
     void doubleClickLabel() { QTest::mouseDClick(form().Label1, Qt::LeftButton); }
 

@@ -56,10 +56,10 @@ class TestSaveOutput : public QObject
     Q_OBJECT
 
     std::optional<FormFixture> m_fixture;
-    Form1 &form() { return m_fixture->form(); }
+    windows::Form1 &form() { return m_fixture->form(); }
     QString inAppFolder(const QString &name) const { return m_fixture->appFolder() + QLatin1Char('/') + name; }
 
-    void chooseSave() { frmMenu::Get().fsav->trigger(); }
+    void chooseSave() { windows::frmMenu::Get().fsav->trigger(); }
 
 private Q_SLOTS:
     void init()
@@ -91,8 +91,8 @@ private Q_SLOTS:
         QVERIFY(seen.confirmsOverwrite);
         QVERIFY(seen.qtOwnDialog);
         // Owned by the hidden menu form, yet shown, modal and over the main window.
-        QCOMPARE(seen.parent, &frmMenu::Get());
-        QVERIFY(!frmMenu::Get().isVisible());
+        QCOMPARE(seen.parent, &windows::frmMenu::Get());
+        QVERIFY(!windows::frmMenu::Get().isVisible());
         QVERIFY(seen.visible);
         QCOMPARE(seen.modality, Qt::ApplicationModal);
         // Centred on the main window as far as the screen allows.

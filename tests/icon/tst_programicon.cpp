@@ -16,12 +16,12 @@ private Q_SLOTS:
     void iconOffersThePicture();
 
 private:
-    static QImage iconImage() { return ProgramIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32); }
+    static QImage iconImage() { return icon::ProgramIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32); }
 };
 
 void TestProgramIcon::isThirtyTwoSquare()
 {
-    QCOMPARE(ProgramIconPixmap().size(), QSize(32, 32));
+    QCOMPARE(icon::ProgramIconPixmap().size(), QSize(32, 32));
 }
 
 void TestProgramIcon::usesOnlyTheClassicSixteenColours()
@@ -75,9 +75,9 @@ void TestProgramIcon::showsTheDescribedPicture()
 
 void TestProgramIcon::iconOffersThePicture()
 {
-    const QIcon icon = ProgramIcon();
-    QVERIFY(!icon.isNull());
-    QCOMPARE(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), iconImage());
+    const QIcon programIcon = icon::ProgramIcon();
+    QVERIFY(!programIcon.isNull());
+    QCOMPARE(programIcon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), iconImage());
 }
 
 QTEST_MAIN(TestProgramIcon)

@@ -21,9 +21,9 @@
 
 namespace {
 
-std::unique_ptr<OutputPane> shownPane(const QByteArray &bytes)
+std::unique_ptr<pane::OutputPane> shownPane(const QByteArray &bytes)
 {
-    auto pane = std::make_unique<OutputPane>();
+    auto pane = std::make_unique<pane::OutputPane>();
     pane->resize(337, 209);
     pane->setUtf8(bytes);
     pane->show();
@@ -34,7 +34,7 @@ std::unique_ptr<OutputPane> shownPane(const QByteArray &bytes)
     return pane;
 }
 
-void sendMouse(OutputPane &pane, QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons,
+void sendMouse(pane::OutputPane &pane, QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *viewport = pane.viewport();
@@ -45,14 +45,14 @@ void sendMouse(OutputPane &pane, QEvent::Type type, const QPointF &at, Qt::Mouse
 
 // A point just inside the left edge of the character at offset: the caret
 // goes before that character.
-QPointF pointBefore(OutputPane &pane, qsizetype offset)
+QPointF pointBefore(pane::OutputPane &pane, qsizetype offset)
 {
     const QRect box = pane.characterRect(offset);
     return QPointF(box.left() + 1, box.center().y());
 }
 
 // Whether anything but the background was drawn.
-bool showsSomething(OutputPane &pane)
+bool showsSomething(pane::OutputPane &pane)
 {
     const QImage shot = pane.viewport()->grab().toImage();
     const QRgb background = pane.palette().base().color().rgb();
@@ -77,7 +77,7 @@ QByteArray numberedLines(int count, int width = 0)
     return bytes;
 }
 
-QAccessibleTextInterface *accessibleText(OutputPane &pane)
+QAccessibleTextInterface *accessibleText(pane::OutputPane &pane)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&pane);
     return accessible ? accessible->textInterface() : nullptr;
@@ -205,7 +205,7 @@ void TestOutputPane::caretAndSelectionSurviveScrolling()
 {
     auto pane = shownPane(numberedLines(300, 200));
     QVERIFY(pane);
-    const PaneText &text = pane->paneText();
+    const panetext::PaneText &text = pane->paneText();
     pane->setSelection(text.lineStart(5) + 3, text.lineStart(7) + 10);
     const QString selected = pane->selectedText();
     const QRect caretBox = pane->characterRect(pane->caretPosition());
@@ -391,7 +391,7 @@ void TestOutputPane::fifteenMillionLinesDisplay()
 {
     auto pane = shownPane(testfiles::seqOutput(15'000'000));
     QVERIFY(pane);
-    const PaneText &text = pane->paneText();
+    const panetext::PaneText &text = pane->paneText();
     QCOMPARE(text.lineCount(), 15'000'001); // the final LF opens an empty line
     QVERIFY(showsSomething(*pane));
     QCOMPARE(pane->positionAt(QPointF(0, 1)), 0);

@@ -24,7 +24,7 @@ struct PaneWindow
 {
     QWidget window;
     QPushButton *other = new QPushButton(QStringLiteral("other"), &window);
-    OutputPane *pane = new OutputPane(&window);
+    pane::OutputPane *pane = new pane::OutputPane(&window);
 
     explicit PaneWindow(const QByteArray &bytes)
     {
@@ -38,7 +38,7 @@ struct PaneWindow
         pane->setFocus();
     }
 
-    PaneFindField *field() const { return pane->findField(); }
+    pane::PaneFindField *field() const { return pane->findField(); }
     QLineEdit *edit() const { return pane->findChild<QLineEdit *>(QStringLiteral("findField")); }
     QString selected() const { return pane->selectedText(); }
     std::pair<qsizetype, qsizetype> selection() const { return {pane->selectionStart(), pane->selectionEnd()}; }

@@ -7,27 +7,27 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-Q_DECLARE_METATYPE(PaneMatch)
-Q_DECLARE_METATYPE(PaneFindWrap)
+Q_DECLARE_METATYPE(panetext::PaneMatch)
+Q_DECLARE_METATYPE(panetext::PaneFindWrap)
 
 namespace {
 
-QString describe(const PaneMatch &match)
+QString describe(const panetext::PaneMatch &match)
 {
     return match.isValid() ? QStringLiteral("[%1, %2)").arg(match.start).arg(match.end) : QStringLiteral("none");
 }
 
-QString describe(const QList<PaneMatch> &matches)
+QString describe(const QList<panetext::PaneMatch> &matches)
 {
     QStringList parts;
-    for (const PaneMatch &match : matches)
+    for (const panetext::PaneMatch &match : matches)
         parts.append(describe(match));
     return QLatin1Char('{') + parts.join(QLatin1Char(' ')) + QLatin1Char('}');
 }
 
 } // namespace
 
-char *toString(const PaneMatch &match)
+char *toString(const panetext::PaneMatch &match)
 {
     return qstrdup(describe(match).toUtf8().constData());
 }
@@ -63,7 +63,7 @@ qsizetype utf8Length(char32_t c)
 
 // Every match: the text decoded to code points, each one shown and folded,
 // and the query compared at every position.
-QList<PaneMatch> referenceMatches(const QByteArray &text, const QString &query, Qt::CaseSensitivity sensitivity)
+QList<panetext::PaneMatch> referenceMatches(const QByteArray &text, const QString &query, Qt::CaseSensitivity sensitivity)
 {
     QList<char32_t> wanted = codePointsOf(query);
     if (wanted.isEmpty() || wanted.contains(U'\n'))
@@ -82,7 +82,7 @@ QList<PaneMatch> referenceMatches(const QByteArray &text, const QString &query, 
         offset += utf8Length(c);
     }
     offsets.append(offset);
-    QList<PaneMatch> matches;
+    QList<panetext::PaneMatch> matches;
     for (qsizetype i = 0; i + wanted.size() <= keys.size(); ++i) {
         if (keys.mid(i, wanted.size()) == wanted)
             matches.append({offsets[i], offsets[i + wanted.size()]});
@@ -90,16 +90,16 @@ QList<PaneMatch> referenceMatches(const QByteArray &text, const QString &query, 
     return matches;
 }
 
-PaneMatch firstStartingIn(const QList<PaneMatch> &matches, qsizetype from, qsizetype limit)
+panetext::PaneMatch firstStartingIn(const QList<panetext::PaneMatch> &matches, qsizetype from, qsizetype limit)
 {
-    for (const PaneMatch &match : matches) {
+    for (const panetext::PaneMatch &match : matches) {
         if (match.start >= from && match.start < limit)
             return match;
     }
     return {};
 }
 
-PaneMatch lastStartingIn(const QList<PaneMatch> &matches, qsizetype floor, qsizetype before)
+panetext::PaneMatch lastStartingIn(const QList<panetext::PaneMatch> &matches, qsizetype floor, qsizetype before)
 {
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
         if (it->start >= floor && it->start < before)
@@ -121,7 +121,7 @@ QList<qsizetype> boundaries(const QByteArray &text)
 }
 
 // The nth occurrence of part in text, as a match.
-PaneMatch spanOf(const QByteArray &text, const QByteArray &part, int nth = 0)
+panetext::PaneMatch spanOf(const QByteArray &text, const QByteArray &part, int nth = 0)
 {
     qsizetype start = text.indexOf(part);
     for (int i = 0; i < nth; ++i)
@@ -129,10 +129,10 @@ PaneMatch spanOf(const QByteArray &text, const QByteArray &part, int nth = 0)
     return {start, start + part.size()};
 }
 
-PaneMatch runToEnd(const PaneFind &find, const QByteArray &text, qsizetype origin, PaneFindRun::Direction direction,
-                   PaneFindWrap wrap, qsizetype sliceBytes)
+panetext::PaneMatch runToEnd(const panetext::PaneFind &find, const QByteArray &text, qsizetype origin, panetext::PaneFindRun::Direction direction,
+                   panetext::PaneFindWrap wrap, qsizetype sliceBytes)
 {
-    PaneFindRun run(find, text, origin, direction, wrap);
+    panetext::PaneFindRun run(find, text, origin, direction, wrap);
     while (!run.advance(sliceBytes)) {
     }
     return run.match();
@@ -161,7 +161,7 @@ void TestPaneFind::finds_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("caseSensitive");
-    QTest::addColumn<QList<PaneMatch>>("expected");
+    QTest::addColumn<QList<panetext::PaneMatch>>("expected");
 
     const QByteArray ascii("say hello, world");
     QTest::newRow("ASCII word") << ascii << QStringLiteral("hello") << false << QList{spanOf(ascii, "hello")};
@@ -182,7 +182,7 @@ void TestPaneFind::finds_data()
 
     const QByteArray sigmas("Σσς");
     QTest::newRow("final sigma folds with both sigmas")
-        << sigmas << QStringLiteral("ς") << false << QList<PaneMatch>{{0, 2}, {2, 4}, {4, 6}};
+        << sigmas << QStringLiteral("ς") << false << QList<panetext::PaneMatch>{{0, 2}, {2, 4}, {4, 6}};
 
     const QByteArray kelvin("K k \u212A");
     QTest::newRow("Kelvin sign folds to k") << kelvin << QStringLiteral("k") << false
@@ -190,43 +190,43 @@ void TestPaneFind::finds_data()
 
     const QByteArray ends("abc middle abc");
     QTest::newRow("at the start and at the end") << ends << QStringLiteral("ABC") << false
-                                                 << QList<PaneMatch>{{0, 3}, {11, 14}};
+                                                 << QList<panetext::PaneMatch>{{0, 3}, {11, 14}};
 
-    QTest::newRow("LF in the query") << QByteArray("ab\ncd") << QStringLiteral("b\nc") << false << QList<PaneMatch>{};
-    QTest::newRow("CR LF in the query") << QByteArray("ab\r\ncd") << QStringLiteral("b\r\nc") << false << QList<PaneMatch>{};
+    QTest::newRow("LF in the query") << QByteArray("ab\ncd") << QStringLiteral("b\nc") << false << QList<panetext::PaneMatch>{};
+    QTest::newRow("CR LF in the query") << QByteArray("ab\r\ncd") << QStringLiteral("b\r\nc") << false << QList<panetext::PaneMatch>{};
     QTest::newRow("CR symbol is no part of CR LF")
-        << QByteArray("ab\r\ncd") << QStringLiteral("b\u240D") << false << QList<PaneMatch>{};
+        << QByteArray("ab\r\ncd") << QStringLiteral("b\u240D") << false << QList<panetext::PaneMatch>{};
     QTest::newRow("LF symbol is no line break") << QByteArray("ab\ncd") << QStringLiteral("b\u240Ac") << false
-                                                << QList<PaneMatch>{};
+                                                << QList<panetext::PaneMatch>{};
     QTest::newRow("CR symbol matches a lone CR") << QByteArray("ab\rcd") << QStringLiteral("b\u240Dc") << false
-                                                 << QList<PaneMatch>{{1, 4}};
-    QTest::newRow("lone CR typed") << QByteArray("ab\rcd") << QStringLiteral("b\rc") << true << QList<PaneMatch>{{1, 4}};
+                                                 << QList<panetext::PaneMatch>{{1, 4}};
+    QTest::newRow("lone CR typed") << QByteArray("ab\rcd") << QStringLiteral("b\rc") << true << QList<panetext::PaneMatch>{{1, 4}};
 
     const QByteArray beforeBreak("x\r\nab\r\ny");
     QTest::newRow("right before CR LF") << beforeBreak << QStringLiteral("ab") << false << QList{spanOf(beforeBreak, "ab")};
 
     const QByteArray controls("a\001b a\u2401b");
     QTest::newRow("control symbol matches control and symbol")
-        << controls << QStringLiteral("A\u2401B") << false << QList<PaneMatch>{{0, 3}, {4, 9}};
+        << controls << QStringLiteral("A\u2401B") << false << QList<panetext::PaneMatch>{{0, 3}, {4, 9}};
     QTest::newRow("control typed matches control and symbol")
-        << controls << QStringLiteral("a\001b") << true << QList<PaneMatch>{{0, 3}, {4, 9}};
+        << controls << QStringLiteral("a\001b") << true << QList<panetext::PaneMatch>{{0, 3}, {4, 9}};
     QTest::newRow("delete symbol") << QByteArray("a\177b") << QStringLiteral("a\u2421b") << true
-                                   << QList<PaneMatch>{{0, 3}};
+                                   << QList<panetext::PaneMatch>{{0, 3}};
     QTest::newRow("C1 controls share a symbol") << QByteArray("a\u0085b a\u009Fb") << QStringLiteral("a\u2426b") << false
-                                                << QList<PaneMatch>{{0, 4}, {5, 9}};
-    QTest::newRow("tab shows as spacing") << QByteArray("a\tb") << QStringLiteral("a\u2409b") << false << QList<PaneMatch>{};
-    QTest::newRow("tab typed") << QByteArray("a\tb") << QStringLiteral("a\tb") << false << QList<PaneMatch>{{0, 3}};
+                                                << QList<panetext::PaneMatch>{{0, 4}, {5, 9}};
+    QTest::newRow("tab shows as spacing") << QByteArray("a\tb") << QStringLiteral("a\u2409b") << false << QList<panetext::PaneMatch>{};
+    QTest::newRow("tab typed") << QByteArray("a\tb") << QStringLiteral("a\tb") << false << QList<panetext::PaneMatch>{{0, 3}};
     QTest::newRow("replacement character") << QByteArray("x\uFFFDy") << QStringLiteral("X\uFFFDY") << false
-                                           << QList<PaneMatch>{{0, 5}};
+                                           << QList<panetext::PaneMatch>{{0, 5}};
 
-    QTest::newRow("no match") << QByteArray("abc abd") << QStringLiteral("abe") << false << QList<PaneMatch>{};
-    QTest::newRow("empty query") << QByteArray("abc") << QString() << false << QList<PaneMatch>{};
+    QTest::newRow("no match") << QByteArray("abc abd") << QStringLiteral("abe") << false << QList<panetext::PaneMatch>{};
+    QTest::newRow("empty query") << QByteArray("abc") << QString() << false << QList<panetext::PaneMatch>{};
 
     const QByteArray longLine = QByteArray(5'000'000, 'x') + "Needle" + QByteArray(5'000'000, 'x') + '\n';
-    const QList<PaneMatch> needle{spanOf(longLine, "Needle")};
+    const QList<panetext::PaneMatch> needle{spanOf(longLine, "Needle")};
     QTest::newRow("10 MB line, folded") << longLine << QStringLiteral("nEEDLE") << false << needle;
     QTest::newRow("10 MB line, exact") << longLine << QStringLiteral("Needle") << true << needle;
-    QTest::newRow("10 MB line, case differs") << longLine << QStringLiteral("needle") << true << QList<PaneMatch>{};
+    QTest::newRow("10 MB line, case differs") << longLine << QStringLiteral("needle") << true << QList<panetext::PaneMatch>{};
 }
 
 void TestPaneFind::finds()
@@ -234,18 +234,18 @@ void TestPaneFind::finds()
     QFETCH(QByteArray, text);
     QFETCH(QString, query);
     QFETCH(bool, caseSensitive);
-    QFETCH(QList<PaneMatch>, expected);
+    QFETCH(QList<panetext::PaneMatch>, expected);
 
-    const PaneFind find(query, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    const panetext::PaneFind find(query, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
     QCOMPARE(find.matchesIn(text, 0, text.size()), expected);
 
-    QList<PaneMatch> forward;
-    for (PaneMatch match = find.next(text, 0); match.isValid(); match = find.next(text, match.end))
+    QList<panetext::PaneMatch> forward;
+    for (panetext::PaneMatch match = find.next(text, 0); match.isValid(); match = find.next(text, match.end))
         forward.append(match);
     QCOMPARE(forward, expected);
 
-    QList<PaneMatch> backward;
-    for (PaneMatch match = find.previous(text, text.size()); match.isValid(); match = find.previous(text, match.start))
+    QList<panetext::PaneMatch> backward;
+    for (panetext::PaneMatch match = find.previous(text, text.size()); match.isValid(); match = find.previous(text, match.start))
         backward.prepend(match);
     QCOMPARE(backward, expected);
 }
@@ -255,28 +255,28 @@ void TestPaneFind::wraps_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<qsizetype>("offset");
     QTest::addColumn<bool>("forward");
-    QTest::addColumn<PaneFindWrap>("wrap");
-    QTest::addColumn<PaneMatch>("expected");
+    QTest::addColumn<panetext::PaneFindWrap>("wrap");
+    QTest::addColumn<panetext::PaneMatch>("expected");
 
     const QByteArray two("one two\r\none two"); // "one" at 0 and 9
-    const PaneMatch first{0, 3};
-    const PaneMatch second{9, 12};
-    QTest::newRow("next after the first") << two << qsizetype(1) << true << PaneFindWrap::No << second;
-    QTest::newRow("next at a match's start") << two << qsizetype(9) << true << PaneFindWrap::No << second;
-    QTest::newRow("next past the last") << two << qsizetype(10) << true << PaneFindWrap::No << PaneMatch{};
-    QTest::newRow("next wraps to the first") << two << qsizetype(10) << true << PaneFindWrap::Around << first;
-    QTest::newRow("next wraps from the end") << two << two.size() << true << PaneFindWrap::Around << first;
-    QTest::newRow("previous before a match's start") << two << qsizetype(9) << false << PaneFindWrap::No << first;
-    QTest::newRow("previous before the first") << two << qsizetype(0) << false << PaneFindWrap::No << PaneMatch{};
-    QTest::newRow("previous wraps to the last") << two << qsizetype(0) << false << PaneFindWrap::Around << second;
+    const panetext::PaneMatch first{0, 3};
+    const panetext::PaneMatch second{9, 12};
+    QTest::newRow("next after the first") << two << qsizetype(1) << true << panetext::PaneFindWrap::No << second;
+    QTest::newRow("next at a match's start") << two << qsizetype(9) << true << panetext::PaneFindWrap::No << second;
+    QTest::newRow("next past the last") << two << qsizetype(10) << true << panetext::PaneFindWrap::No << panetext::PaneMatch{};
+    QTest::newRow("next wraps to the first") << two << qsizetype(10) << true << panetext::PaneFindWrap::Around << first;
+    QTest::newRow("next wraps from the end") << two << two.size() << true << panetext::PaneFindWrap::Around << first;
+    QTest::newRow("previous before a match's start") << two << qsizetype(9) << false << panetext::PaneFindWrap::No << first;
+    QTest::newRow("previous before the first") << two << qsizetype(0) << false << panetext::PaneFindWrap::No << panetext::PaneMatch{};
+    QTest::newRow("previous wraps to the last") << two << qsizetype(0) << false << panetext::PaneFindWrap::Around << second;
 
     const QByteArray one("only one here");
     QTest::newRow("next wraps back to the only match")
-        << one << qsizetype(6) << true << PaneFindWrap::Around << PaneMatch{5, 8};
+        << one << qsizetype(6) << true << panetext::PaneFindWrap::Around << panetext::PaneMatch{5, 8};
     QTest::newRow("previous wraps back to the only match")
-        << one << qsizetype(5) << false << PaneFindWrap::Around << PaneMatch{5, 8};
-    QTest::newRow("nothing to wrap to") << QByteArray("two three") << qsizetype(4) << true << PaneFindWrap::Around
-                                        << PaneMatch{};
+        << one << qsizetype(5) << false << panetext::PaneFindWrap::Around << panetext::PaneMatch{5, 8};
+    QTest::newRow("nothing to wrap to") << QByteArray("two three") << qsizetype(4) << true << panetext::PaneFindWrap::Around
+                                        << panetext::PaneMatch{};
 }
 
 void TestPaneFind::wraps()
@@ -284,12 +284,12 @@ void TestPaneFind::wraps()
     QFETCH(QByteArray, text);
     QFETCH(qsizetype, offset);
     QFETCH(bool, forward);
-    QFETCH(PaneFindWrap, wrap);
-    QFETCH(PaneMatch, expected);
+    QFETCH(panetext::PaneFindWrap, wrap);
+    QFETCH(panetext::PaneMatch, expected);
 
-    const PaneFind find(QStringLiteral("one"));
+    const panetext::PaneFind find(QStringLiteral("one"));
     QCOMPARE(forward ? find.next(text, offset, wrap) : find.previous(text, offset, wrap), expected);
-    const auto direction = forward ? PaneFindRun::Direction::Forward : PaneFindRun::Direction::Backward;
+    const auto direction = forward ? panetext::PaneFindRun::Direction::Forward : panetext::PaneFindRun::Direction::Backward;
     for (const qsizetype slice : {1, 2, 5, 1000})
         QCOMPARE(runToEnd(find, text, offset, direction, wrap, slice), expected);
 }
@@ -314,27 +314,27 @@ void TestPaneFind::slicesFindEachMatchOnce()
     QFETCH(QByteArray, text);
     QFETCH(QString, query);
 
-    const PaneFind find(query);
-    const QList<PaneMatch> expected = referenceMatches(text, query, Qt::CaseInsensitive);
+    const panetext::PaneFind find(query);
+    const QList<panetext::PaneMatch> expected = referenceMatches(text, query, Qt::CaseInsensitive);
     QVERIFY(expected.size() >= 2);
     QCOMPARE(find.matchesIn(text, 0, text.size()), expected);
 
     const QList<qsizetype> offsets = boundaries(text);
     const qsizetype last = offsets.size() - 1;
     for (qsizetype width = 1; width <= 8; ++width) {
-        QList<PaneMatch> forward;
+        QList<panetext::PaneMatch> forward;
         for (qsizetype slice = 0; slice < last; slice += width) {
             const qsizetype limit = offsets[qMin(slice + width, last)];
-            for (PaneMatch match = find.firstIn(text, offsets[slice], limit); match.isValid();
+            for (panetext::PaneMatch match = find.firstIn(text, offsets[slice], limit); match.isValid();
                  match = find.firstIn(text, offsets[offsets.indexOf(match.start) + 1], limit))
                 forward.append(match);
         }
         QCOMPARE(forward, expected);
 
-        QList<PaneMatch> backward;
+        QList<panetext::PaneMatch> backward;
         for (qsizetype slice = last; slice > 0; slice -= width) {
             const qsizetype floor = offsets[qMax(slice - width, qsizetype(0))];
-            for (PaneMatch match = find.lastIn(text, floor, offsets[slice]); match.isValid();
+            for (panetext::PaneMatch match = find.lastIn(text, floor, offsets[slice]); match.isValid();
                  match = find.lastIn(text, floor, match.start))
                 backward.prepend(match);
         }
@@ -347,20 +347,20 @@ void TestPaneFind::matchesInRange_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<qsizetype>("begin");
     QTest::addColumn<qsizetype>("end");
-    QTest::addColumn<QList<PaneMatch>>("expected");
+    QTest::addColumn<QList<panetext::PaneMatch>>("expected");
 
     // The text "ab ab\nab ab\nab ab" has "ab" at 0, 3, 6, 9, 12 and 15.
     QTest::newRow("whole text") << QStringLiteral("ab") << qsizetype(0) << qsizetype(17)
-                                << QList<PaneMatch>{{0, 2}, {3, 5}, {6, 8}, {9, 11}, {12, 14}, {15, 17}};
+                                << QList<panetext::PaneMatch>{{0, 2}, {3, 5}, {6, 8}, {9, 11}, {12, 14}, {15, 17}};
     QTest::newRow("the middle line") << QStringLiteral("ab") << qsizetype(6) << qsizetype(12)
-                                     << QList<PaneMatch>{{6, 8}, {9, 11}};
+                                     << QList<panetext::PaneMatch>{{6, 8}, {9, 11}};
     QTest::newRow("one starting before the range is left out")
-        << QStringLiteral("ab") << qsizetype(7) << qsizetype(12) << QList<PaneMatch>{{9, 11}};
+        << QStringLiteral("ab") << qsizetype(7) << qsizetype(12) << QList<panetext::PaneMatch>{{9, 11}};
     QTest::newRow("one running past the range is kept")
-        << QStringLiteral("ab") << qsizetype(4) << qsizetype(10) << QList<PaneMatch>{{6, 8}, {9, 11}};
-    QTest::newRow("empty range") << QStringLiteral("ab") << qsizetype(5) << qsizetype(5) << QList<PaneMatch>{};
+        << QStringLiteral("ab") << qsizetype(4) << qsizetype(10) << QList<panetext::PaneMatch>{{6, 8}, {9, 11}};
+    QTest::newRow("empty range") << QStringLiteral("ab") << qsizetype(5) << qsizetype(5) << QList<panetext::PaneMatch>{};
     QTest::newRow("never across a line") << QStringLiteral("b a") << qsizetype(0) << qsizetype(17)
-                                         << QList<PaneMatch>{{1, 4}, {7, 10}, {13, 16}};
+                                         << QList<panetext::PaneMatch>{{1, 4}, {7, 10}, {13, 16}};
 }
 
 void TestPaneFind::matchesInRange()
@@ -368,10 +368,10 @@ void TestPaneFind::matchesInRange()
     QFETCH(QString, query);
     QFETCH(qsizetype, begin);
     QFETCH(qsizetype, end);
-    QFETCH(QList<PaneMatch>, expected);
+    QFETCH(QList<panetext::PaneMatch>, expected);
 
     const QByteArray text("ab ab\nab ab\nab ab");
-    QCOMPARE(PaneFind(query).matchesIn(text, begin, end), expected);
+    QCOMPARE(panetext::PaneFind(query).matchesIn(text, begin, end), expected);
 }
 
 namespace {
@@ -442,13 +442,13 @@ void TestPaneFind::agreesWithReference()
         for (int q = 0; q < 6; ++q) {
             const QString query = randomQuery(random, text);
             for (const Qt::CaseSensitivity sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
-                const PaneFind find(query, sensitivity);
-                const QList<PaneMatch> all = referenceMatches(text, query, sensitivity);
+                const panetext::PaneFind find(query, sensitivity);
+                const QList<panetext::PaneMatch> all = referenceMatches(text, query, sensitivity);
                 const qsizetype offset = anyOffset();
-                const PaneMatch after = firstStartingIn(all, offset, text.size());
-                const PaneMatch before = lastStartingIn(all, 0, offset);
-                const PaneMatch wrappedAfter = after.isValid() ? after : firstStartingIn(all, 0, offset);
-                const PaneMatch wrappedBefore = before.isValid() ? before : lastStartingIn(all, offset, text.size());
+                const panetext::PaneMatch after = firstStartingIn(all, offset, text.size());
+                const panetext::PaneMatch before = lastStartingIn(all, 0, offset);
+                const panetext::PaneMatch wrappedAfter = after.isValid() ? after : firstStartingIn(all, 0, offset);
+                const panetext::PaneMatch wrappedBefore = before.isValid() ? before : lastStartingIn(all, offset, text.size());
                 const qsizetype slice = 1 + random.bounded(16);
                 const qsizetype from = anyOffset();
                 const qsizetype to = anyOffset();
@@ -458,15 +458,15 @@ void TestPaneFind::agreesWithReference()
                     {QStringLiteral("all"), describe(find.matchesIn(text, 0, text.size())), describe(all)},
                     {QStringLiteral("next") + at, describe(find.next(text, offset)), describe(after)},
                     {QStringLiteral("previous") + at, describe(find.previous(text, offset)), describe(before)},
-                    {QStringLiteral("next, wrapping") + at, describe(find.next(text, offset, PaneFindWrap::Around)),
+                    {QStringLiteral("next, wrapping") + at, describe(find.next(text, offset, panetext::PaneFindWrap::Around)),
                      describe(wrappedAfter)},
                     {QStringLiteral("previous, wrapping") + at,
-                     describe(find.previous(text, offset, PaneFindWrap::Around)), describe(wrappedBefore)},
+                     describe(find.previous(text, offset, panetext::PaneFindWrap::Around)), describe(wrappedBefore)},
                     {QStringLiteral("run forward") + at,
-                     describe(runToEnd(find, text, offset, PaneFindRun::Direction::Forward, PaneFindWrap::Around, slice)),
+                     describe(runToEnd(find, text, offset, panetext::PaneFindRun::Direction::Forward, panetext::PaneFindWrap::Around, slice)),
                      describe(wrappedAfter)},
                     {QStringLiteral("run backward") + at,
-                     describe(runToEnd(find, text, offset, PaneFindRun::Direction::Backward, PaneFindWrap::Around, slice)),
+                     describe(runToEnd(find, text, offset, panetext::PaneFindRun::Direction::Backward, panetext::PaneFindWrap::Around, slice)),
                      describe(wrappedBefore)},
                     {QStringLiteral("first") + range, describe(find.firstIn(text, from, to)),
                      describe(firstStartingIn(all, from, to))},

@@ -40,7 +40,7 @@ qsizetype referenceColumns(const QString &line)
         if (c == '\t')
             column += 8 - column % 8;
         else
-            column += columns::widthOf(c);
+            column += panetext::columns::widthOf(c);
     }
     return column;
 }
@@ -103,7 +103,7 @@ void TestPaneText::lineTable()
     QFETCH(QList<QByteArray>, lines);
     QFETCH(qsizetype, widest);
 
-    PaneText text;
+    panetext::PaneText text;
     text.setUtf8(bytes);
     QCOMPARE(text.lineCount(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -117,7 +117,7 @@ void TestPaneText::lineTableMatchesReference()
     QRandomGenerator random(20240611);
     for (int round = 0; round < 300; ++round) {
         const QByteArray bytes = randomText(random, random.bounded(1, 200));
-        PaneText text;
+        panetext::PaneText text;
         text.setUtf8(bytes);
         const QList<ReferenceLine> expected = referenceLines(bytes);
         QCOMPARE(text.lineCount(), expected.size());
@@ -137,7 +137,7 @@ void TestPaneText::utf16OffsetsMatchQString()
     QRandomGenerator random(7);
     // Several index blocks, so lookups cross block boundaries.
     const QByteArray bytes = randomText(random, 20000);
-    PaneText text;
+    panetext::PaneText text;
     text.setUtf8(bytes);
     QCOMPARE(text.utf16Size(), QString::fromUtf8(bytes).size());
     qsizetype units = 0;
@@ -158,7 +158,7 @@ void TestPaneText::columnsOfLongLine()
     // same columns as counting from the start.
     QRandomGenerator random(99);
     QByteArray line = randomText(random, 30000).replace('\n', 'x').replace('\r', 'y');
-    PaneText text;
+    panetext::PaneText text;
     text.setUtf8(line);
     QCOMPARE(text.lineCount(), 1);
     for (qsizetype offset = 0; offset < line.size(); offset += 997) {
@@ -188,9 +188,9 @@ void TestPaneText::appendingEqualsSettingWhole()
         QByteArray bytes = randomText(random, random.bounded(1, 400));
         if (round % 30 == 0)
             bytes += QByteArray(9000 + random.bounded(4000), 'w') + "日\tz";
-        PaneText whole;
+        panetext::PaneText whole;
         whole.setUtf8(bytes);
-        PaneText grown;
+        panetext::PaneText grown;
         for (qsizetype at = 0; at < bytes.size();) {
             const qsizetype next =
                 characterBoundaryAtOrAfter(bytes, std::min<qsizetype>(bytes.size(), at + random.bounded(0, 40)));
@@ -222,7 +222,7 @@ void TestPaneText::appendingEqualsSettingWhole()
 void TestPaneText::controlCharactersShowAsPlaceholders()
 {
     const QByteArray bytes("a\0b\rc\td\x7F\xC2\x85", 10);
-    const QString shown = displayString(bytes.constData(), bytes.size());
+    const QString shown = panetext::displayString(bytes.constData(), bytes.size());
     QCOMPARE(shown, QStringLiteral("a\u2400b\u240Dc\td\u2421\u2426"));
     QCOMPARE(shown.size(), QString::fromUtf8(bytes).size());
 }
@@ -230,7 +230,7 @@ void TestPaneText::controlCharactersShowAsPlaceholders()
 void TestPaneText::selectionMimeDataIsLazyAndExact()
 {
     const QByteArray bytes("ab日本\r\ncd");
-    SelectionMimeData data(bytes, 2, 10);
+    panetext::SelectionMimeData data(bytes, 2, 10);
     QVERIFY(data.hasText());
     QCOMPARE(data.text(), QStringLiteral("日本\r\n"));
     QCOMPARE(data.data(QStringLiteral("text/plain;charset=utf-8")), QByteArray("日本\r\n"));

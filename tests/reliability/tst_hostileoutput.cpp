@@ -7,7 +7,7 @@
 #include "testfiles.h"
 
 #include "pane/outputpane.h"
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 #include "windows/form1.h"
 
 #include <QClipboard>
@@ -30,7 +30,7 @@ class TestHostileOutput : public QObject
     {
         FormFixture &fixture = *m_fixture;
         fixture.enter(line);
-        OutputPane *pane = fixture.form().Text2;
+        pane::OutputPane *pane = fixture.form().Text2;
         QCOMPARE(pane->utf8().size(), expected.size());
         QVERIFY(pane->utf8() == expected);
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         for (char &c : bytes)
             c = char(generator.bounded(256));
         const QString path = fileHolding(bytes);
-        showsSavesAndCopies(QStringLiteral("cat ") + path, platform::toValidUtf8(bytes));
+        showsSavesAndCopies(QStringLiteral("cat ") + path, codec::toValidUtf8(bytes));
     }
 
     void oneLineOfTenMegabytes()

@@ -2,7 +2,7 @@
 #include "scratchfilesystem.h"
 #include "testfiles.h"
 
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 #include "platform/error.h"
 #include "platform/eventloopwait.h"
 #include "runner/capturenotice.h"
@@ -27,7 +27,7 @@
 namespace {
 
 // What the runner handed on, and how: whole, or as it came.
-struct RecordingTarget : Module1::OutputTarget
+struct RecordingTarget : runner::OutputTarget
 {
     QByteArray text;
     bool shownAsItCame = false;
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, path);
         QFETCH(QString, text);
-        QCOMPARE(Module1::BuildCommandText(line, path), text);
+        QCOMPARE(runner::BuildCommandText(line, path), text);
     }
 
     void capturesOutput_data()
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(QDir(small.path()).isEmpty());
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
 
-        const QByteArray notice = Module1::FolderFullNotice().toUtf8() + '\n';
+        const QByteArray notice = runner::FolderFullNotice().toUtf8() + '\n';
         QVERIFY2(target.text.endsWith(notice), target.text.right(200).constData());
         const QByteArray printed = target.text.chopped(notice.size());
         QVERIFY(printed.size() < 65536 + 2 && printed.size() > 1000);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         Module1::RunCapturedCommand(line, target, {.wait = &wait, .budget = budget});
         QCOMPARE(target.shownAsItCame, runsOn);
         const QByteArray expected = kept + (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n")
-                                    + Module1::OverBudgetNotice(leftOut).toUtf8() + '\n';
+                                    + runner::OverBudgetNotice(leftOut).toUtf8() + '\n';
         QCOMPARE(target.text, expected);
     }
 
@@ -353,7 +353,7 @@ private Q_SLOTS:
         Module1::RunCapturedCommand(printInPieces(pieces, toStandardError), target, {.wait = &wait});
         QVERIFY(target.shownAsItCame);
         QVERIFY(target.ended);
-        QCOMPARE(target.text, platform::toValidUtf8(pieces.join()));
+        QCOMPARE(target.text, codec::toValidUtf8(pieces.join()));
     }
 
     void endedEarlyPastTheBudget()
@@ -365,7 +365,7 @@ private Q_SLOTS:
         // 166 lines and a "y" fit; the notice follows on a line of its own.
         const QByteArray kept = keptWithin(QByteArray("y\n").repeated(1000), 1000);
         QCOMPARE(kept, QByteArray("y\n").repeated(166) + 'y');
-        QVERIFY(target.text.startsWith(kept + '\n' + Module1::OverBudgetNotice(1).toUtf8().first(20)));
+        QVERIFY(target.text.startsWith(kept + '\n' + runner::OverBudgetNotice(1).toUtf8().first(20)));
         QVERIFY2(target.text.endsWith(" バイトは表示しません\n"), target.text.right(100).constData());
     }
 
@@ -472,7 +472,7 @@ private Q_SLOTS:
         // The NUL bytes hold no line break: the first one starts the notice.
         const qsizetype shown = target.text.indexOf('\n');
         QVERIFY(shown > 0 && shown < budget);
-        QCOMPARE(target.text.mid(shown + 1), Module1::EndedEarlyNotice(100000000 - shown).toUtf8() + '\n');
+        QCOMPARE(target.text.mid(shown + 1), runner::EndedEarlyNotice(100000000 - shown).toUtf8() + '\n');
     }
 
     void cancelWithoutCommandDoesNothing()

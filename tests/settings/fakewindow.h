@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The main window as plain values, in twips, for the restore and the save.
-struct FakeWindow : PersistentWindow
+struct FakeWindow : settings::PersistentWindow
 {
     float left = 1000.0f; // the designed position
     float top = 2000.0f;

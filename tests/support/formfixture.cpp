@@ -20,7 +20,7 @@ FormFixture::FormFixture(Options options)
         m_oldTemporary = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(m_temporary->path()));
     }
-    platform::SetEndProcessHandler(options.onEndProcess ? options.onEndProcess : [] {});
+    forms::SetEndProcessHandler(options.onEndProcess ? options.onEndProcess : [] {});
     if (!m_app.isValid() || !QDir().mkpath(workFolder()))
         return;
     settings::SetApplicationFilePathForTesting(m_app.filePath(QStringLiteral("quorvel")));
@@ -31,7 +31,7 @@ void FormFixture::reopen()
 {
     delete m_form;
     platform::ChangeDirectory(workFolder());
-    m_form = new Form1;
+    m_form = new windows::Form1;
     m_form->show();
     m_ready = QTest::qWaitForWindowExposed(m_form);
 }
@@ -39,10 +39,10 @@ void FormFixture::reopen()
 FormFixture::~FormFixture()
 {
     delete m_form;
-    for (platform::Form *form : platform::Forms())
+    for (forms::Form *form : forms::Forms())
         delete form;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::SetEndProcessHandler({});
+    forms::SetEndProcessHandler({});
     settings::SetApplicationFilePathForTesting(QString());
     platform::ChangeDirectory(m_oldDirectory);
     if (m_temporary) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class Form1;
+namespace windows { class Form1; }
 
 // A real main window, shown on the offscreen platform, as a portable copy in
 // a folder of its own opens it: the executable is taken to lie in
@@ -33,7 +33,7 @@ public:
 
     // False when the folders could not be made or the window never showed.
     bool isReady() const { return m_ready; }
-    Form1 &form() { return *m_form; }
+    windows::Form1 &form() { return *m_form; }
     // False once the window has gone (closed and destroyed).
     bool isOpen() const { return m_form; }
     // Opens a new main window in workFolder(), as the next start of the
@@ -55,6 +55,6 @@ private:
     std::optional<QTemporaryDir> m_temporary;
     QByteArray m_oldTemporary;
     QString m_oldDirectory;
-    QPointer<Form1> m_form;
+    QPointer<windows::Form1> m_form;
     bool m_ready = false;
 };

@@ -46,7 +46,7 @@ class TestCommandBox : public QObject
     QByteArray m_oldPath;
     int m_ends = 0;
 
-    Form1 &form() { return m_fixture->form(); }
+    windows::Form1 &form() { return m_fixture->form(); }
     QLineEdit *edit() { return form().Combo1->lineEdit(); }
 
     void enter(const QString &line)

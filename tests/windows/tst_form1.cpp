@@ -64,7 +64,7 @@ class TestForm1 : public QObject
     std::optional<FormFixture> m_fixture;
     int m_ends = 0;
 
-    Form1 &form() { return m_fixture->form(); }
+    windows::Form1 &form() { return m_fixture->form(); }
 
     void type(const QString &line, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers modifiers = {})
     {
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(float, clientHeight);
         QFETCH(float, width);
         QFETCH(float, paneHeight);
-        const ui::ControlExtent extent = ui::LayoutRule({outerWidth, outerHeight, clientHeight, 600.f}, 120);
+        const windows::ControlExtent extent = windows::LayoutRule({outerWidth, outerHeight, clientHeight, 600.f}, 120);
         QCOMPARE(extent.width.value_or(-1.f), width);
         QCOMPARE(extent.paneHeight.value_or(-1.f), paneHeight);
     }
@@ -206,7 +206,7 @@ private Q_SLOTS:
 
     void text2IsThePane()
     {
-        auto *pane = form().findChild<OutputPane *>(QStringLiteral("Text2"));
+        auto *pane = form().findChild<pane::OutputPane *>(QStringLiteral("Text2"));
         QVERIFY(pane);
         QCOMPARE(pane->font().families().value(0), QStringLiteral("ＭＳ ゴシック"));
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -383,7 +383,7 @@ private Q_SLOTS:
             });
         });
         type(QStringLiteral("sleep 100"));
-        QCOMPARE(caption, Form1::ClosingAfterCommandMessage());
+        QCOMPARE(caption, windows::Form1::ClosingAfterCommandMessage());
         QVERIFY(sinceSecondClose.isValid());
         QVERIFY2(sinceSecondClose.elapsed() < 5000, qPrintable(QString::number(sinceSecondClose.elapsed())));
         QTRY_COMPARE(m_ends, 1);

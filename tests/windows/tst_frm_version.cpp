@@ -38,15 +38,15 @@ QRect expectedPixels(int left, int top, int width, int height)
 // Shows the about box as the menu does, runs step inside its modal loop once
 // the box is active, then unloads whatever is still open, so that a failing
 // check cannot hang the run.
-void showModalWhile(const std::function<void(frm_Version &)> &step)
+void showModalWhile(const std::function<void(windows::frm_Version &)> &step)
 {
-    QPointer<frm_Version> box = &frm_Version::Get();
+    QPointer<windows::frm_Version> box = &windows::frm_Version::Get();
     QTimer::singleShot(0, [box, step] {
         if (box && QApplication::activeModalWidget() == box && QTest::qWaitForWindowActive(box))
             step(*box);
-        QTimer::singleShot(0, [box] { platform::Unload(box); });
+        QTimer::singleShot(0, [box] { forms::Unload(box); });
     });
-    platform::ShowModal(box);
+    forms::ShowModal(box);
 }
 
 } // namespace
@@ -73,13 +73,13 @@ private Q_SLOTS:
 
 void TestFrmVersion::cleanup()
 {
-    platform::Unload(platform::FindForm(QStringLiteral("frm_Version")));
+    forms::Unload(forms::FindForm(QStringLiteral("frm_Version")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestFrmVersion::isAFixedDialog()
 {
-    frm_Version &box = frm_Version::Get();
+    windows::frm_Version &box = windows::frm_Version::Get();
     QCOMPARE(box.Name(), QStringLiteral("frm_Version"));
     QCOMPARE(box.windowTitle(), QStringLiteral("バージョン情報"));
     QVERIFY(box.isWindow());
@@ -93,12 +93,12 @@ void TestFrmVersion::isAFixedDialog()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(box.minimumSize(), box.maximumSize());
-    QCOMPARE(box.windowIcon().pixmap(32, 32).toImage(), ProgramIconPixmap().toImage());
+    QCOMPARE(box.windowIcon().pixmap(32, 32).toImage(), icon::ProgramIconPixmap().toImage());
 }
 
 void TestFrmVersion::clientAreaFollowsTheDpi()
 {
-    frm_Version &box = frm_Version::Get();
+    windows::frm_Version &box = windows::frm_Version::Get();
     QCOMPARE(box.size(), expectedPixels(0, 0, 3945, 1125).size());
     if (testDpiX() == 96 && testDpiY() == 96)
         QCOMPARE(box.size(), QSize(263, 75));
@@ -118,7 +118,7 @@ void TestFrmVersion::controlsStandWhereDesigned()
 {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
-    auto *control = frm_Version::Get().findChild<QWidget *>(name);
+    auto *control = windows::frm_Version::Get().findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), expectedPixels(twips.x(), twips.y(), twips.width(), twips.height()));
 }
@@ -128,8 +128,8 @@ void TestFrmVersion::showsNameVersionAndNotice_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QFont>("font");
-    QTest::newRow("Label3") << QStringLiteral("Label3") << QStringLiteral("Quorvel") << platform::ProductNameFont();
-    QTest::newRow("Label2") << QStringLiteral("Label2") << QStringLiteral("Version " QUORVEL_VERSION) << platform::VersionFont();
+    QTest::newRow("Label3") << QStringLiteral("Label3") << QStringLiteral("Quorvel") << forms::ProductNameFont();
+    QTest::newRow("Label2") << QStringLiteral("Label2") << QStringLiteral("Version " QUORVEL_VERSION) << forms::VersionFont();
     QTest::newRow("Label1") << QStringLiteral("Label1") << QString() << QApplication::font();
 }
 
@@ -138,7 +138,7 @@ void TestFrmVersion::showsNameVersionAndNotice()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QFont, font);
-    auto *label = frm_Version::Get().findChild<QLabel *>(name);
+    auto *label = windows::frm_Version::Get().findChild<QLabel *>(name);
     QVERIFY(label);
     if (!text.isNull())
         QCOMPARE(label->text(), text);
@@ -150,7 +150,7 @@ void TestFrmVersion::showsNameVersionAndNotice()
 
 void TestFrmVersion::noticeFitsOnOneLine()
 {
-    frm_Version &box = frm_Version::Get();
+    windows::frm_Version &box = windows::frm_Version::Get();
     QLabel *notice = box.Label1;
     QVERIFY(!notice->text().trimmed().isEmpty());
     QVERIFY(!notice->text().contains(QLatin1Char('\n')));
@@ -174,18 +174,18 @@ void TestFrmVersion::noticeFitsOnOneLine()
 
 void TestFrmVersion::showsTheIconAtItsNaturalSize()
 {
-    const QLabel *image = frm_Version::Get().Image1;
+    const QLabel *image = windows::frm_Version::Get().Image1;
     QCOMPARE(image->objectName(), QStringLiteral("Image1"));
     QCOMPARE(image->geometry(), QRect(expectedPixels(180, 210, 0, 0).topLeft(), QSize(32, 32)));
     QVERIFY(!image->hasScaledContents());
-    QCOMPARE(image->pixmap().toImage(), ProgramIconPixmap().toImage());
+    QCOMPARE(image->pixmap().toImage(), icon::ProgramIconPixmap().toImage());
 }
 
 void TestFrmVersion::okIsTheFocusedDefaultButton()
 {
     QWidget *focusedOnOpen = nullptr;
     QWidget *focusedAfterTab = nullptr;
-    showModalWhile([&](frm_Version &box) {
+    showModalWhile([&](windows::frm_Version &box) {
         focusedOnOpen = QApplication::focusWidget();
         QTest::keyClick(&box, Qt::Key_Tab);
         focusedAfterTab = QApplication::focusWidget();
@@ -195,7 +195,7 @@ void TestFrmVersion::okIsTheFocusedDefaultButton()
     QCOMPARE(focusedOnOpen->objectName(), QStringLiteral("Command1"));
     QCOMPARE(focusedAfterTab, focusedOnOpen);
 
-    frm_Version &box = frm_Version::Get();
+    windows::frm_Version &box = windows::frm_Version::Get();
     QCOMPARE(box.Command1->text(), QStringLiteral("OK"));
     QVERIFY(box.Command1->isDefault());
     for (const QLabel *label : box.findChildren<QLabel *>())
@@ -224,7 +224,7 @@ void TestFrmVersion::waysOut()
     QFETCH(bool, closes);
     bool stillLoaded = false;
     bool stillShown = false;
-    showModalWhile([&](frm_Version &box) {
+    showModalWhile([&](windows::frm_Version &box) {
         switch (way) {
         case WayOut::Key:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -236,7 +236,7 @@ void TestFrmVersion::waysOut()
             box.windowHandle()->close();
             break;
         }
-        stillLoaded = platform::FindForm(QStringLiteral("frm_Version")) == &box;
+        stillLoaded = forms::FindForm(QStringLiteral("frm_Version")) == &box;
         stillShown = box.isVisible() && QApplication::activeModalWidget() == &box;
     });
     QCOMPARE(stillLoaded, !closes);
@@ -254,7 +254,7 @@ void TestFrmVersion::opensCentredOnTheScreenEveryTime()
     QList<QRect> places;
     QList<QImage> looks;
     for (int opening = 0; opening < 2; ++opening) {
-        showModalWhile([&](frm_Version &box) {
+        showModalWhile([&](windows::frm_Version &box) {
             places.append(box.frameGeometry());
             looks.append(box.grab().toImage());
         });
@@ -268,7 +268,7 @@ void TestFrmVersion::opensCentredOnTheScreenEveryTime()
 
 void TestFrmVersion::drawsAWhiteRuleOverADarkOne()
 {
-    frm_Version &box = frm_Version::Get();
+    windows::frm_Version &box = windows::frm_Version::Get();
     const QImage look = box.grab().toImage();
     const QColor background = box.palette().color(QPalette::Window);
     const QColor dark = box.palette().color(QPalette::WindowText);

@@ -15,10 +15,10 @@
 namespace {
 
 // A form that stands in for another loaded form and reports its unloading.
-class RecordingForm : public platform::Form
+class RecordingForm : public forms::Form
 {
 public:
-    RecordingForm(const QString &name, QStringList &log) : platform::Form(name), m_log(log) {}
+    RecordingForm(const QString &name, QStringList &log) : forms::Form(name), m_log(log) {}
 
 protected:
     void QueryUnload(int &, int) override { m_log.append(Name() + QStringLiteral(" unloaded")); }
@@ -46,7 +46,7 @@ protected:
 // that step leaves open is closed afterwards, so a failing check cannot hang.
 void popupWhile(const QPoint &globalPos, const std::function<void(QMenu &)> &step)
 {
-    QPointer<QMenu> menu = frmMenu::Get().mpop;
+    QPointer<QMenu> menu = windows::frmMenu::Get().mpop;
     QTimer::singleShot(0, [menu, step] {
         if (menu && QApplication::activePopupWidget() == menu)
             step(*menu);
@@ -55,7 +55,7 @@ void popupWhile(const QPoint &globalPos, const std::function<void(QMenu &)> &ste
                 menu->hide();
         });
     });
-    frmMenu::Get().PopupAt(globalPos);
+    windows::frmMenu::Get().PopupAt(globalPos);
 }
 
 void clickItem(QMenu &menu, QAction *item)
@@ -85,23 +85,23 @@ private Q_SLOTS:
 
 private:
     QStringList m_log;
-    platform::EndProcessHandler m_realEnd;
+    forms::EndProcessHandler m_realEnd;
 };
 
 void TestFrmMenu::initTestCase()
 {
-    m_realEnd = platform::SetEndProcessHandler([this] { m_log.append(QStringLiteral("end")); });
+    m_realEnd = forms::SetEndProcessHandler([this] { m_log.append(QStringLiteral("end")); });
 }
 
 void TestFrmMenu::cleanupTestCase()
 {
-    platform::SetEndProcessHandler(m_realEnd);
+    forms::SetEndProcessHandler(m_realEnd);
 }
 
 void TestFrmMenu::cleanup()
 {
-    for (platform::Form *form : platform::Forms())
-        platform::Unload(form);
+    for (forms::Form *form : forms::Forms())
+        forms::Unload(form);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_log.clear();
 }
@@ -130,15 +130,15 @@ void TestFrmMenu::holdsTheFiveItemsInOrder()
     QFETCH(QString, caption);
     QFETCH(bool, separator);
     QFETCH(QKeySequence, key);
-    const QMenu *menu = frmMenu::Get().mpop;
+    const QMenu *menu = windows::frmMenu::Get().mpop;
     QCOMPARE(menu->objectName(), QStringLiteral("mpop"));
-    QCOMPARE(menu->parent(), &frmMenu::Get());
+    QCOMPARE(menu->parent(), &windows::frmMenu::Get());
     QCOMPARE(menu->actions().size(), 5);
     QCOMPARE(menu->defaultAction(), nullptr);
 
     const QAction *item = menu->actions().at(position);
     QCOMPARE(item->objectName(), name);
-    QCOMPARE(frmMenu::Get().findChild<QAction *>(name), item);
+    QCOMPARE(windows::frmMenu::Get().findChild<QAction *>(name), item);
     QCOMPARE(item->isSeparator(), separator);
     if (separator)
         return;
@@ -152,17 +152,17 @@ void TestFrmMenu::holdsTheFiveItemsInOrder()
 
 void TestFrmMenu::isLoadedOnceAndNeverShown()
 {
-    frmMenu &first = frmMenu::Get();
+    windows::frmMenu &first = windows::frmMenu::Get();
     ShowCounter counter;
     first.installEventFilter(&counter);
     for (int opening = 0; opening < 3; ++opening) {
-        QCOMPARE(&frmMenu::Get(), &first);
+        QCOMPARE(&windows::frmMenu::Get(), &first);
         popupWhile(QPoint(50, 50), [](QMenu &menu) { QTest::keyClick(&menu, Qt::Key_Escape); });
     }
-    QCOMPARE(&frmMenu::Get(), &first);
+    QCOMPARE(&windows::frmMenu::Get(), &first);
     QCOMPARE(first.Name(), QStringLiteral("frmMenu"));
     int loaded = 0;
-    for (const platform::Form *form : platform::Forms())
+    for (const forms::Form *form : forms::Forms())
         loaded += form->Name() == QStringLiteral("frmMenu");
     QCOMPARE(loaded, 1);
     QCOMPARE(counter.shows, 0);
@@ -201,9 +201,9 @@ void TestFrmMenu::dismissingRunsNothing()
     });
     QVERIFY(closed);
     QCOMPARE(m_log, QStringList());
-    QCOMPARE(platform::FindForm(QStringLiteral("frm_Version")), nullptr);
-    QVERIFY(platform::FindForm(QStringLiteral("frmMenu")));
-    QCOMPARE(platform::FindForm(QStringLiteral("Form1")), &mainWindow);
+    QCOMPARE(forms::FindForm(QStringLiteral("frm_Version")), nullptr);
+    QVERIFY(forms::FindForm(QStringLiteral("frmMenu")));
+    QCOMPARE(forms::FindForm(QStringLiteral("Form1")), &mainWindow);
 }
 
 void TestFrmMenu::versionItemShowsTheAboutBoxModally_data()
@@ -223,7 +223,7 @@ void TestFrmMenu::versionItemShowsTheAboutBoxModally()
     popupWhile(QPoint(40, 40), [&](QMenu &menu) {
         // Runs inside the about box's modal loop, which the item's Click opened.
         QTimer::singleShot(0, [&] {
-            auto *about = qobject_cast<frm_Version *>(QApplication::activeModalWidget());
+            auto *about = qobject_cast<windows::frm_Version *>(QApplication::activeModalWidget());
             if (!about)
                 return;
             aboutSeenInsidePopup = !popupReturned;
@@ -236,15 +236,15 @@ void TestFrmMenu::versionItemShowsTheAboutBoxModally()
             QTest::keyClick(&menu, Qt::Key_Down);
             QTest::keyClick(&menu, Qt::Key_Return);
         } else {
-            clickItem(menu, frmMenu::Get().mver);
+            clickItem(menu, windows::frmMenu::Get().mver);
         }
     });
     popupReturned = true;
     QVERIFY(aboutSeenInsidePopup);
     QVERIFY(menuClosedMeanwhile);
     QCOMPARE(modality, Qt::ApplicationModal);
-    QCOMPARE(platform::FindForm(QStringLiteral("frm_Version")), nullptr);
-    QVERIFY(platform::FindForm(QStringLiteral("frmMenu")));
+    QCOMPARE(forms::FindForm(QStringLiteral("frm_Version")), nullptr);
+    QVERIFY(forms::FindForm(QStringLiteral("frmMenu")));
     QCOMPARE(m_log, QStringList());
 }
 
@@ -265,23 +265,23 @@ void TestFrmMenu::unloadingUnloadsTheOtherFormsThenEnds()
     QFETCH(bool, byExitItem);
     QFETCH(QStringList, events);
     new RecordingForm(QStringLiteral("Form1"), m_log);
-    QPointer<frmMenu> menuForm = &frmMenu::Get();
+    QPointer<windows::frmMenu> menuForm = &windows::frmMenu::Get();
     bool menuFormUnloadingAtFirstEnd = false;
-    platform::SetEndProcessHandler([&] {
+    forms::SetEndProcessHandler([&] {
         if (!m_log.contains(QStringLiteral("end")))
             menuFormUnloadingAtFirstEnd = menuForm && menuForm->isUnloading();
         m_log.append(QStringLiteral("end"));
     });
     if (byExitItem)
-        popupWhile(QPoint(40, 40), [](QMenu &menu) { clickItem(menu, frmMenu::Get().mend); });
+        popupWhile(QPoint(40, 40), [](QMenu &menu) { clickItem(menu, windows::frmMenu::Get().mend); });
     else
-        platform::Unload(menuForm);
-    platform::SetEndProcessHandler([this] { m_log.append(QStringLiteral("end")); });
+        forms::Unload(menuForm);
+    forms::SetEndProcessHandler([this] { m_log.append(QStringLiteral("end")); });
 
     QCOMPARE(m_log, events);
     QVERIFY(menuFormUnloadingAtFirstEnd);
-    QCOMPARE(platform::FindForm(QStringLiteral("frmMenu")), nullptr);
-    QCOMPARE(platform::FindForm(QStringLiteral("Form1")), nullptr);
+    QCOMPARE(forms::FindForm(QStringLiteral("frmMenu")), nullptr);
+    QCOMPARE(forms::FindForm(QStringLiteral("Form1")), nullptr);
 }
 
 QTEST_MAIN(TestFrmMenu)

@@ -28,7 +28,7 @@ class TestShutdown : public QObject
     bool m_disturbAfterSave = false;
 
     // The main window while it is there.
-    Form1 *mainForm() { return m_fixture && m_fixture->isOpen() ? &m_fixture->form() : nullptr; }
+    windows::Form1 *mainForm() { return m_fixture && m_fixture->isOpen() ? &m_fixture->form() : nullptr; }
 
     bool saved() const { return !mod_RGN_Proc::GetIniString(QStringLiteral("Data"), QStringLiteral("XPOS")).isEmpty(); }
 
@@ -36,7 +36,7 @@ class TestShutdown : public QObject
     {
         m_events << what + (saved() ? QStringLiteral(" (saved)") : QStringLiteral(""));
         // Whatever changes after the save must not reach the file.
-        if (Form1 *form = mainForm(); m_disturbAfterSave && saved() && form) {
+        if (windows::Form1 *form = mainForm(); m_disturbAfterSave && saved() && form) {
             form->move(form->x() + 100, form->y() + 100);
             platform::ChangeDirectory(QDir::rootPath());
         }
@@ -58,8 +58,8 @@ class TestShutdown : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        platform::SetUnloadObserver([this](platform::Form *form, platform::UnloadPhase phase) {
-            record((phase == platform::UnloadPhase::QueryUnloadBegins ? QStringLiteral("QueryUnload ")
+        forms::SetUnloadObserver([this](forms::Form *form, forms::UnloadPhase phase) {
+            record((phase == forms::UnloadPhase::QueryUnloadBegins ? QStringLiteral("QueryUnload ")
                                                                        : QStringLiteral("gone "))
                    + form->Name());
         });
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
     void closeAfterTheMenuWasOpened()
     {
-        frmMenu::Get(); // what the first right-click loads
+        windows::frmMenu::Get(); // what the first right-click loads
         m_disturbAfterSave = true;
         mainForm()->close();
         QCOMPARE(untilTheEnd(), (QStringList{QStringLiteral("QueryUnload Form1"),
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void exitItem()
     {
         m_disturbAfterSave = true;
-        frmMenu::Get().mend->trigger();
+        windows::frmMenu::Get().mend->trigger();
         QCOMPARE(untilTheEnd(), (QStringList{QStringLiteral("QueryUnload frmMenu"), QStringLiteral("QueryUnload Form1"),
                                              QStringLiteral("end (saved)")}));
         QCOMPARE(mod_RGN_Proc::GetIniString(QStringLiteral("Data"), QStringLiteral("YPOS")), QStringLiteral("600"));
@@ -105,8 +105,8 @@ private Q_SLOTS:
 
     void aboutBoxLoadedWhileTheWindowCloses()
     {
-        frmMenu::Get();
-        frm_Version::Get();
+        windows::frmMenu::Get();
+        windows::frm_Version::Get();
         mainForm()->close();
         QCOMPARE(untilTheEnd(), (QStringList{QStringLiteral("QueryUnload Form1"),
                                              QStringLiteral("QueryUnload frmMenu (saved)"),
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void aboutBoxAloneIsUnloadedByTheWindow()
     {
-        frm_Version::Get();
+        windows::frm_Version::Get();
         mainForm()->close();
         QCOMPARE(untilTheEnd(), (QStringList{QStringLiteral("QueryUnload Form1"),
                                              QStringLiteral("QueryUnload frm_Version (saved)"),
@@ -125,8 +125,8 @@ private Q_SLOTS:
 
     void repeatedUnloadRunsQueryUnloadOnce()
     {
-        platform::Unload(mainForm());
-        platform::Unload(mainForm());
+        forms::Unload(mainForm());
+        forms::Unload(mainForm());
         mainForm()->close();
         QCOMPARE(m_events.filter(QStringLiteral("QueryUnload Form1")).size(), 1);
     }

@@ -5,7 +5,7 @@
 // Byte stepping over UTF-8 and counting of the UTF-16 units it decodes to,
 // as QString and the accessibility interface count them. The input is valid
 // UTF-8 (see codepage.h); offsets are byte offsets.
-namespace utf8 {
+namespace codec::utf8 {
 
 inline bool isContinuation(char byte)
 {
@@ -91,4 +91,4 @@ inline int decode(const char *p, const char *end, char32_t *codePoint)
     return 4;
 }
 
-} // namespace utf8
+} // namespace codec::utf8

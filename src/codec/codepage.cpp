@@ -1,10 +1,10 @@
-#include "platform/codepage.h"
+#include "codec/codepage.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace codec {
 
 namespace {
 
@@ -226,4 +226,4 @@ QByteArray toValidUtf8(QByteArray bytes)
     return valid;
 }
 
-} // namespace platform
+} // namespace codec

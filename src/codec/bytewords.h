@@ -7,7 +7,7 @@
 
 // Eight bytes at a time: each mask helper sets the high bit of every byte
 // that matches, exactly, so bit positions name byte positions.
-namespace bytewords {
+namespace codec::bytewords {
 
 constexpr quint64 kOnes = 0x0101010101010101ULL;
 constexpr quint64 kHigh = 0x8080808080808080ULL;
@@ -66,4 +66,4 @@ inline qsizetype countByte(const char *data, qsizetype size, unsigned char c)
     return count;
 }
 
-} // namespace bytewords
+} // namespace codec::bytewords

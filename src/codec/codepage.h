@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace platform {
+namespace codec {
 
 // The system code page is the locale's encoding, UTF-8 on Linux. Text read from
 // a file goes through here: a leading byte-order mark is skipped and every byte
@@ -50,4 +50,4 @@ private:
     bool m_atStart;
 };
 
-} // namespace platform
+} // namespace codec
