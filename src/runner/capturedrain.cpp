@@ -18,12 +18,11 @@ constexpr int kIdleMilliseconds = 100;
 // Reads that caught up with the command are this far apart at least, so a
 // command that writes in small pieces is read in large ones.
 constexpr qint64 kReadSpacingNanoseconds = 2'000'000;
-// While the window has this much still to take, output waits in the file
-// (in the system's cache, not in the program), unless more than the unread
-// bound is waiting there: then the file's size comes first.
+// While the window has this much still to take, or this much waits unread in
+// the file, the file is read ahead into memory, within the budget, rather
+// than left on disk; what was read ahead is decoded once the window has room.
 constexpr qsizetype kQueuedMark = qsizetype(8) << 20;
-constexpr qint64 kUnreadBound = qint64(48) << 20;
-constexpr int kPausedMilliseconds = 5;
+constexpr qint64 kUnreadMark = qint64(8) << 20;
 // Buffers kept for the next reads, so they take no fresh pages.
 constexpr size_t kSpareBuffers = 4;
 
@@ -115,26 +114,21 @@ void CaptureDrain::run()
         // Once the command has ended, output past the budget is not read at all.
         if (limit >= 0 && m_reader.overBudget())
             break;
-        if (limit < 0 && mustPause()) {
-            pollfd wakeUp{m_threadWake, POLLIN, 0};
-            ::poll(&wakeUp, 1, kPausedMilliseconds);
-            clearWake(m_threadWake);
-            continue;
-        }
-        const CaptureReader::Result result = m_reader.readOnce(limit);
+        const bool ahead = readsAhead(limit);
+        const CaptureReader::Result result = ahead ? m_reader.readAhead(limit) : m_reader.readOnce(limit);
         sinceRead.start();
-        if (!push() || result == CaptureReader::Result::Failed)
+        if ((!ahead && !push()) || result == CaptureReader::Result::Failed)
             break;
         if (result == CaptureReader::Result::Read) {
-            if (limit < 0)
-                m_reader.freeRead();
+            m_reader.freeRead();
             continue;
         }
-        if (limit >= 0) {
+        if (!ahead && limit >= 0) {
             m_reader.finish();
             push();
             break;
         }
+        // Caught up with the command.
         watch.wait(m_threadWake, kIdleMilliseconds);
         const qint64 early = kReadSpacingNanoseconds - sinceRead.nsecsElapsed();
         if (early > 0) {
@@ -150,17 +144,18 @@ void CaptureDrain::run()
     signalWindow();
 }
 
-bool CaptureDrain::mustPause()
+// True when the file is to be read ahead rather than decoded now: much waits
+// in the file, or the window is behind and something does.
+bool CaptureDrain::readsAhead(qint64 limit)
 {
     // Past the budget nothing is queued: the reading only frees the file.
     if (m_reader.overBudget())
         return false;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_queuedBytes < kQueuedMark)
-            return false;
-    }
-    return m_reader.file().size() - m_reader.position() < kUnreadBound;
+    const qint64 unread = m_reader.unreadInFile(limit);
+    if (unread > kUnreadMark)
+        return true;
+    const std::lock_guard lock(m_mutex);
+    return unread > 0 && m_queuedBytes >= kQueuedMark;
 }
 
 // Queues what the reader kept; false when no room could be had for it.

@@ -24,7 +24,8 @@ struct CapturePiece
 // Drains the capture file on a thread of its own while the command runs, as
 // fast as the command writes it, and frees the disk blocks of what it has
 // read, whatever the window is busy with. What it keeps waits in a queue
-// until the window takes it.
+// until the window takes it; while the window is behind, the file is read
+// ahead into the budget, so the output waits in memory, not on disk.
 class CaptureDrain
 {
 public:
@@ -56,7 +57,7 @@ private:
     enum Request { Drain, Finish, Stop };
 
     void run();
-    bool mustPause();
+    bool readsAhead(qint64 limit);
     bool push();
     void signalWindow();
     void request(Request request);

@@ -1,5 +1,6 @@
 #include "runner/module1.h"
 
+#include "platform/background.h"
 #include "platform/error.h"
 #include "platform/launcher.h"
 #include "platform/tempfile.h"
@@ -10,6 +11,8 @@
 #include "runner/outputtarget.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 namespace Module1 {
 
@@ -94,6 +97,12 @@ void RunCapturedCommand(const QString &commandLine, runner::OutputTarget &target
         output.remove();
     } catch (const platform::Error &) {
         // Left where it is; the command's output stands all the same.
+    }
+    // What was read ahead and never shown (Esc came first) can be most of
+    // the budget: it is freed off the caller's thread, as the file is.
+    if (reader.aheadBytes() > 0) {
+        auto buffers = std::make_shared<std::deque<runner::PageBytes>>(reader.takeBuffers());
+        platform::FreeInBackground([buffers = std::move(buffers)] { buffers->clear(); });
     }
 }
 

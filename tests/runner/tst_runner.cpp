@@ -475,6 +475,27 @@ private Q_SLOTS:
         QCOMPARE(target.text.mid(shown + 1), runner::EndedEarlyNotice(100000000 - shown).toUtf8() + '\n');
     }
 
+    // Output written faster than a lagging window takes it is read ahead into
+    // the budget instead of waiting in the file: a temporary folder of 32 MiB
+    // never fills, and the output is whole up to the budget.
+    void laggingWindowLeavesLittleOnDisk()
+    {
+        ScratchFileSystem small(m_tmp->filePath(QStringLiteral("small")), "32m");
+        QVERIFY2(small.isMounted(), qPrintable(small.error()));
+        qputenv("TMPDIR", QFile::encodeName(small.path()));
+        platform::EventLoopWait wait;
+        LaggingTarget target(5);
+        const qsizetype budget = qsizetype(64) << 20;
+        Module1::RunCapturedCommand(
+            QStringLiteral("i=0; while [ $i -lt 150 ]; do head -c 1000000 /dev/zero | tr '\\0' a; i=$((i+1)); done"),
+            target, {.wait = &wait, .budget = budget});
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+        const QByteArray tail = '\n' + runner::OverBudgetNotice(150000000 - budget).toUtf8() + '\n';
+        QVERIFY2(target.text.endsWith(tail), target.text.right(300).constData());
+        QCOMPARE(target.text.size(), budget + tail.size());
+        QVERIFY(target.text.first(budget) == QByteArray(budget, 'a'));
+    }
+
     void cancelWithoutCommandDoesNothing()
     {
         platform::EventLoopWait wait;
