@@ -71,10 +71,13 @@ private:
         qsizetype offset;
         qsizetype column;
     };
-    // Column marks of one long line, every few kilobytes, built on demand.
+    // Column marks of one long line, every few kilobytes, built on demand;
+    // for a line that grows as output is appended they go on from where
+    // they ended, so it is measured once, not at every paint.
     struct LineColumns
     {
         qsizetype line = -1;
+        qsizetype end = -1;  // the line's end when they were made
         bool simple = false; // printable ASCII only: column = byte distance
         std::vector<ColumnMark> marks;
     };
