@@ -5,16 +5,24 @@
 # nothing but a link to this one folder, so a library sees the headers of
 # exactly the libraries it links: an include of a library it does not link
 # (one above it, or beside it) fails to compile. CORE_ONLY libraries link no
-# Qt module but Qt Core, so a widget header fails to compile there too.
+# Qt module but Qt Core, so a widget header fails to compile there too. A
+# folder without SOURCES is a library of headers alone.
 function(quorvel_library folder)
     cmake_parse_arguments(ARG "CORE_ONLY" "" "SOURCES;LINKS" ${ARGN})
     set(target quorvel_${folder})
-    add_library(${target} STATIC ${ARG_SOURCES})
+    if(ARG_SOURCES)
+        add_library(${target} STATIC ${ARG_SOURCES})
+        target_link_libraries(${target} PRIVATE quorvel_options)
+        set(scope PUBLIC)
+    else()
+        add_library(${target} INTERFACE)
+        set(scope INTERFACE)
+    endif()
     set(root ${CMAKE_BINARY_DIR}/include/${folder})
     file(MAKE_DIRECTORY ${root})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
-    target_include_directories(${target} PUBLIC ${root})
-    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+    target_include_directories(${target} ${scope} ${root})
+    target_link_libraries(${target} ${scope} ${ARG_LINKS})
     if(ARG_CORE_ONLY)
         set(allowed Qt6::Core)
         foreach(link IN LISTS ARG_LINKS)

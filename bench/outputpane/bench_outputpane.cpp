@@ -212,7 +212,7 @@ int main(int argc, char *argv[])
             pane.show();
             QCoreApplication::processEvents();
             const Figures f = measure(
-                pane, bytes, [](pane::OutputPane &w, QByteArray b) { w.setUtf8(std::move(b)); },
+                pane, bytes, [](pane::OutputPane &w, QByteArray b) { w.setOutput(std::move(b), {}); },
                 [](pane::OutputPane &w) {
                     w.selectAll();
                     w.copy();

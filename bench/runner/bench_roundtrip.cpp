@@ -68,13 +68,13 @@ void diagnoseSteps(windows::Form1 &form, const QString &line, int rounds)
             Q_EMIT wait->waitStarted();
             Q_EMIT wait->waitFinished();
         }));
-        pane.push_back(microseconds([&] { form.setOutputUtf8(output); }));
+        pane.push_back(microseconds([&] { form.commandOutput().setOutput(output, {}); }));
         label.push_back(microseconds([&] { form.setDirectoryCaption(platform::CurrentDirectory()); }));
         box.push_back(microseconds([&] { form.setCommandText(QString()); }));
         QCoreApplication::processEvents();
     }
     std::printf("  diagnosis: steps of the window alone (medians): AddToHistory %.1f us, busy begin+end %.1f us, "
-                "setOutputUtf8 %.1f us, label %.1f us, empty the box %.1f us\n",
+                "setOutput %.1f us, label %.1f us, empty the box %.1f us\n",
                 bench::median(history), bench::median(busy), bench::median(pane), bench::median(label),
                 bench::median(box));
 }

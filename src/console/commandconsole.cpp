@@ -4,28 +4,12 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "runner/module1.h"
-#include "runner/outputtarget.h"
 
 namespace console {
 
 namespace {
 
 constexpr qint16 kEnter = 13;
-
-// The output pane as the runner's target.
-class PaneOutput final : public runner::OutputTarget
-{
-public:
-    explicit PaneOutput(ConsoleScreen &screen) : m_screen(screen) {}
-
-    void setOutput(QByteArray utf8) override { m_screen.setOutputUtf8(utf8); }
-    void beginOutput() override { m_screen.beginOutput(); }
-    void appendOutput(QByteArrayView utf8) override { m_screen.appendOutputUtf8(utf8); }
-    void endOutput() override { m_screen.endOutput(); }
-
-private:
-    ConsoleScreen &m_screen;
-};
 
 } // namespace
 
@@ -86,12 +70,10 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
         case LineKind::Drive:
             platform::ChangeDrive(line);
             break;
-        case LineKind::Command: {
-            PaneOutput output(screen);
-            Module1::RunCapturedCommand(line, output, {.wait = screen.commandWait()});
+        case LineKind::Command:
+            Module1::RunCapturedCommand(line, screen.commandOutput(), {.wait = screen.commandWait()});
             ran = true;
             break;
-        }
         }
         screen.setDirectoryCaption(platform::CurrentDirectory());
         screen.setCommandText(QString());

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "screen/directorylabel.h"
+#include "screen/prompt.h"
 
 class QWidget;
 
@@ -9,15 +10,10 @@ namespace dialogs {
 // What the folder browser's handler reads and writes on the main window: the
 // owner of the browser, the directory label, the output pane and the command
 // box.
-class FolderBrowserScreen
+class FolderBrowserScreen : public virtual screen::DirectoryLabel, public virtual screen::Prompt
 {
 public:
-    virtual ~FolderBrowserScreen() = default;
-
     virtual QWidget *browserOwner() = 0;
-    virtual void setDirectoryCaption(const QString &directory) = 0;
-    virtual void setOutputText(const QString &text) = 0;
-    virtual void setCommandText(const QString &text) = 0;
 };
 
 } // namespace dialogs

@@ -38,10 +38,10 @@ void OutputPane::setUpScrolling()
 
 void OutputPane::setText(const QString &text)
 {
-    setUtf8(text.toUtf8());
+    setOutput(text.toUtf8(), {});
 }
 
-void OutputPane::setUtf8(QByteArray utf8)
+void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
@@ -69,7 +69,7 @@ void OutputPane::showFromTheTop()
 
 void OutputPane::clear()
 {
-    setUtf8({});
+    setOutput({}, {});
 }
 
 QString OutputPane::text() const

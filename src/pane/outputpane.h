@@ -2,6 +2,7 @@
 
 #include "pane/lineslice.h"
 #include "panetext/panetext.h"
+#include "screen/commandoutput.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -23,7 +24,8 @@ class PaneFindField;
 // Its text is replaced as a whole, or shown as a running command prints it.
 // It keeps the text as UTF-8 and lays out only the lines on screen, so
 // megabytes of output show at once. Positions are byte offsets into utf8().
-class OutputPane : public QAbstractScrollArea
+// A command's output comes to it straight from the runner.
+class OutputPane : public QAbstractScrollArea, public screen::CommandOutput
 {
     Q_OBJECT
 public:
@@ -31,16 +33,16 @@ public:
 
     void setText(const QString &text);
     // Takes valid or invalid UTF-8; invalid bytes show as U+FFFD.
-    void setUtf8(QByteArray utf8);
+    void setOutput(QByteArray utf8, const screen::OutputEnd &end) override;
     void clear();
 
     // The text as a command prints it: the pane empties, takes pieces at its
     // end and follows the last line, repainted at most every 50 ms; at the
-    // end it shows the text from the top, caret first, as setUtf8 would.
-    void beginAppending();
+    // end it shows the text from the top, caret first, as setOutput does.
+    void beginOutput() override;
     // utf8 must be valid UTF-8 of whole characters.
-    void appendUtf8(QByteArrayView utf8);
-    void endAppending();
+    void appendOutput(QByteArrayView utf8) override;
+    void endOutput(const screen::OutputEnd &end) override;
     bool isAppending() const { return m_appending; }
 
     QString text() const;

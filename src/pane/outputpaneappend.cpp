@@ -12,15 +12,15 @@ constexpr qint64 kRefreshMilliseconds = 50;
 
 } // namespace
 
-void OutputPane::beginAppending()
+void OutputPane::beginOutput()
 {
-    setUtf8({});
+    setOutput({}, {});
     m_appending = true;
     m_announced = 0;
     m_sinceRefresh.invalidate();
 }
 
-void OutputPane::appendUtf8(QByteArrayView utf8)
+void OutputPane::appendOutput(QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
@@ -57,7 +57,7 @@ void OutputPane::announceAppended()
     m_announced = m_text.size();
 }
 
-void OutputPane::endAppending()
+void OutputPane::endOutput(const screen::OutputEnd &)
 {
     m_appending = false;
     m_refreshTimer.stop();

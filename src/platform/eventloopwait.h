@@ -21,6 +21,9 @@ public:
     using QObject::QObject;
 
     bool waitForExit(pid_t pid, int pidfd, WaitWork *work) override;
+    int killGraceMilliseconds() const override { return m_killGrace; }
+    // Tests that end commands which ignore SIGTERM set a shorter grace.
+    void setKillGraceMilliseconds(int milliseconds) { m_killGrace = milliseconds; }
 
 public Q_SLOTS:
     // Ends the command now running; does nothing when none runs.
@@ -32,6 +35,7 @@ Q_SIGNALS:
     void waitFinished();
 
 private:
+    int m_killGrace = kKillGraceMilliseconds;
     bool m_waiting = false;
     bool m_cancelled = false;
     QEventLoop *m_loop = nullptr;

@@ -22,7 +22,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kGraceMilliseconds = 300;
 // Above the single digits that a POSIX shell's redirections can name.
 constexpr int kInterpreterOutputDescriptor = 10;
 
@@ -56,10 +55,10 @@ public:
 
 // The interpreter leads its own session, so its process group is everything
 // it started that did not leave it.
-void endSession(pid_t pid, int pidfd)
+void endSession(pid_t pid, int pidfd, int graceMilliseconds)
 {
     ::kill(-pid, SIGTERM);
-    if (!WaitForExitWithin(pid, pidfd, kGraceMilliseconds))
+    if (!WaitForExitWithin(pid, pidfd, graceMilliseconds))
         ::kill(-pid, SIGKILL);
     // Stragglers that ignored SIGTERM after the leader went.
     ::kill(-pid, SIGKILL);
@@ -175,13 +174,15 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
 
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     BlockingWait blocking;
+    ProcessWait &wait = options.wait ? *options.wait : blocking;
     RunOutcome outcome;
     {
         // The process may end through exit() inside the wait's event loop.
-        const AtExit endAtExit([pid, pidfd] { endSession(pid, pidfd); });
-        if (!(options.wait ? options.wait : &blocking)->waitForExit(pid, pidfd, options.work)) {
+        const int grace = wait.killGraceMilliseconds();
+        const AtExit endAtExit([pid, pidfd, grace] { endSession(pid, pidfd, grace); });
+        if (!wait.waitForExit(pid, pidfd, options.work)) {
             outcome.ended = true;
-            endSession(pid, pidfd);
+            endSession(pid, pidfd, grace);
         }
     }
     outcome.exitCode = reap(pid);

@@ -35,12 +35,18 @@ public:
     virtual bool done() const = 0;
 };
 
+// How long a command that is ended early has to go after SIGTERM, before
+// SIGKILL ends what is left of it.
+inline constexpr int kKillGraceMilliseconds = 300;
+
 // How a caller waits for a started interpreter. The default blocks the thread;
 // a window supplies one that keeps painting and can end the command early.
 class ProcessWait
 {
 public:
     virtual ~ProcessWait() = default;
+    // The grace between SIGTERM and SIGKILL when the command is ended early.
+    virtual int killGraceMilliseconds() const { return kKillGraceMilliseconds; }
     // Returns true once the process has ended (it is not reaped here) and the
     // work, if it was started, is done; false when the caller wants the
     // command ended now. pidfd is -1 where the kernel has no process
@@ -74,7 +80,7 @@ struct RunOptions
 // so whatever it prints itself (a syntax error, say) is captured too; outputFd
 // is also open in it under InterpreterOutputPath().
 // Ending the command early ends its whole session: SIGTERM, then SIGKILL after
-// a short grace. Throws Error when the interpreter cannot be started.
+// the wait's grace. Throws Error when the interpreter cannot be started.
 RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options = {});
 
 } // namespace platform

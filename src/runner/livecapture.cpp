@@ -1,7 +1,7 @@
 #include "runner/livecapture.h"
 
 #include "platform/tempfile.h"
-#include "runner/outputtarget.h"
+#include "screen/commandoutput.h"
 
 #include <QElapsedTimer>
 
@@ -20,7 +20,7 @@ constexpr qsizetype kAfterStopBytes = qsizetype(4) << 20;
 
 } // namespace
 
-LiveCapture::LiveCapture(CaptureReader &reader, OutputTarget &target)
+LiveCapture::LiveCapture(CaptureReader &reader, screen::CommandOutput &target)
     : m_reader(reader), m_target(target), m_drain(reader)
 {
 }

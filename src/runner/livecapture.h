@@ -3,9 +3,9 @@
 #include "platform/launcher.h"
 #include "runner/capturedrain.h"
 
-namespace runner {
+namespace screen { class CommandOutput; }
 
-class OutputTarget;
+namespace runner {
 
 // The output shown as it is written: once the command runs past the wait's
 // short first part, the drain reads the file on its thread and each step
@@ -14,7 +14,7 @@ class OutputTarget;
 class LiveCapture final : public platform::WaitWork
 {
 public:
-    LiveCapture(CaptureReader &reader, OutputTarget &target);
+    LiveCapture(CaptureReader &reader, screen::CommandOutput &target);
 
     int start() override;
     void processEnded() override;
@@ -40,7 +40,7 @@ private:
     void readRest(qsizetype room);
 
     CaptureReader &m_reader;
-    OutputTarget &m_target;
+    screen::CommandOutput &m_target;
     CaptureDrain m_drain;
     bool m_started = false;
     bool m_draining = false;

@@ -8,7 +8,6 @@
 #include "runner/capturereader.h"
 #include "runner/commandtext.h"
 #include "runner/livecapture.h"
-#include "runner/outputtarget.h"
 
 #include <algorithm>
 #include <deque>
@@ -50,20 +49,20 @@ runner::CaptureEnd endOf(runner::CaptureReader &reader, qint64 shownEnd, bool en
     return end;
 }
 
-class Collected final : public runner::OutputTarget
+class Collected final : public screen::CommandOutput
 {
 public:
     QByteArray text;
 
-    void setOutput(QByteArray utf8) override { text = std::move(utf8); }
+    void setOutput(QByteArray utf8, const screen::OutputEnd &) override { text = std::move(utf8); }
     void beginOutput() override { text.clear(); }
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
-    void endOutput() override {}
+    void endOutput(const screen::OutputEnd &) override {}
 };
 
 } // namespace
 
-void RunCapturedCommand(const QString &commandLine, runner::OutputTarget &target, const CaptureOptions &options)
+void RunCapturedCommand(const QString &commandLine, screen::CommandOutput &target, const CaptureOptions &options)
 {
     // The file exists, empty, before the interpreter starts: the redirection
     // appends to it, and so does the interpreter's own output.
@@ -81,7 +80,7 @@ void RunCapturedCommand(const QString &commandLine, runner::OutputTarget &target
         QByteArray whole = readWhole(reader);
         const runner::CaptureEnd end = endOf(reader, reader.keptEnd(), false, false);
         whole += runner::NoticeLines(end, whole.isEmpty() || whole.endsWith('\n'));
-        target.setOutput(std::move(whole));
+        target.setOutput(std::move(whole), {.endedEarly = outcome.ended});
     } else {
         // The drain has finished or is stopped here; the reader is ours again.
         if (outcome.ended)
@@ -91,7 +90,7 @@ void RunCapturedCommand(const QString &commandLine, runner::OutputTarget &target
         reader.lookAtFileSystem();
         const runner::CaptureEnd end = endOf(reader, live.shownEnd(), outcome.ended, live.lostOutput());
         target.appendOutput(runner::NoticeLines(end, live.endsLine()));
-        target.endOutput();
+        target.endOutput({.endedEarly = outcome.ended});
     }
     try {
         output.remove();

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "runner/outputbudget.h"
+#include "screen/commandoutput.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace platform {
 class ProcessWait;
-}
-
-namespace runner {
-class OutputTarget;
 }
 
 namespace Module1 {
@@ -34,7 +31,7 @@ struct CaptureOptions
 // Throws platform::Error only while the command has not started: the
 // temporary folder cannot be used, no temporary name is free, or the
 // interpreter cannot be started. Once it has run, nothing is a failure.
-void RunCapturedCommand(const QString &commandLine, runner::OutputTarget &target, const CaptureOptions &options = {});
+void RunCapturedCommand(const QString &commandLine, screen::CommandOutput &target, const CaptureOptions &options = {});
 
 // The same, with the whole output returned at the end.
 QByteArray RunCapturedCommand(const QString &commandLine, const CaptureOptions &options = {});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "screen/directorylabel.h"
+#include "screen/historylist.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -7,12 +10,11 @@
 namespace settings {
 
 // What the restore and the save of the main window read and change on it.
-// Positions and sizes are in twips, as single-precision numbers.
-class PersistentWindow
+// Positions and sizes are in twips, as single-precision numbers; the
+// directory label and the history list are shared with the console.
+class PersistentWindow : public virtual screen::DirectoryLabel, public virtual screen::HistoryList
 {
 public:
-    virtual ~PersistentWindow() = default;
-
     virtual float windowLeftTwips() const = 0;
     virtual void setWindowLeftTwips(float twips) = 0;
     virtual float windowTopTwips() const = 0;
@@ -28,12 +30,7 @@ public:
     // The height of the title bar along the window's top edge.
     virtual float titleBarHeightTwips() const = 0;
 
-    // The caption of Label1.
-    virtual void setDirectoryCaption(const QString &directory) = 0;
-
-    // The list of Combo1, newest at index 0.
-    virtual int historyCount() const = 0;
-    virtual QString historyItem(int index) const = 0;
+    // The list of Combo1, newest at index 0: the restore appends to it.
     virtual void appendHistoryItem(const QString &text) = 0;
     // How many entries the list keeps: the restore reads COMBO0 up to one
     // below it.

@@ -128,9 +128,9 @@ void Form1::createMenuKeys()
         shortcut->setObjectName(QLatin1String(name));
         connect(shortcut, &QShortcut::activated, this, act);
     };
-    add("fsavKey", frmMenu::SaveKey(), [] { frmMenu::Get().fsav->trigger(); });
-    add("mverKey", frmMenu::VersionKey(), [] { frmMenu::Get().mver->trigger(); });
-    add("mendKey", frmMenu::EndKey(), [] { frmMenu::Get().mend->trigger(); });
+    add("fsavKey", frmMenu::SaveKey(), [this] { frmMenu::Get(*this).fsav->trigger(); });
+    add("mverKey", frmMenu::VersionKey(), [this] { frmMenu::Get(*this).mver->trigger(); });
+    add("mendKey", frmMenu::EndKey(), [this] { frmMenu::Get(*this).mend->trigger(); });
     add("browseKey", BrowseKey(), [this] { Label1_DblClick(); });
 }
 
@@ -298,7 +298,7 @@ void Form1::Label1_MouseDown(int button, int, float, float)
 
 void Form1::openPopupMenu()
 {
-    frmMenu::Get().PopupAt(QCursor::pos());
+    frmMenu::Get(*this).PopupAt(QCursor::pos());
 }
 
 void Form1::Label1_DblClick()
@@ -387,29 +387,9 @@ void Form1::setOutputText(const QString &text)
     Text2->setText(text);
 }
 
-void Form1::setOutputUtf8(const QByteArray &utf8)
+screen::CommandOutput &Form1::commandOutput()
 {
-    Text2->setUtf8(utf8);
-}
-
-void Form1::beginOutput()
-{
-    Text2->beginAppending();
-}
-
-void Form1::appendOutputUtf8(QByteArrayView utf8)
-{
-    Text2->appendUtf8(utf8);
-}
-
-void Form1::endOutput()
-{
-    Text2->endAppending();
-}
-
-QByteArray Form1::savedOutputBytes() const
-{
-    return Text2->utf8();
+    return *Text2;
 }
 
 void Form1::setDirectoryCaption(const QString &directory)

@@ -6,7 +6,6 @@
 #include "forms/forms.h"
 #include "platform/eventloopwait.h"
 #include "settings/persistentwindow.h"
-#include "windows/savedoutput.h"
 
 namespace pane { class OutputPane; }
 class QComboBox;
@@ -24,8 +23,7 @@ class CompletionPopup;
 class Form1 : public forms::Form,
               public console::ConsoleScreen,
               public settings::PersistentWindow,
-              public dialogs::FolderBrowserScreen,
-              public SavedOutput
+              public dialogs::FolderBrowserScreen
 {
     Q_OBJECT
 public:
@@ -61,19 +59,23 @@ public:
     void Form_MouseDown(int button, int shift, float x, float y);
     void Label1_MouseDown(int button, int shift, float x, float y);
 
-    // ConsoleScreen
-    QString commandText() const override;
+    // The held folder SavePath, where the save dialog opens when the
+    // application folder cannot be written.
+    QString heldFolder() const { return SavePath; }
+
+    // The parts of the window that the console, the restore and the folder
+    // browser share.
+    void setDirectoryCaption(const QString &directory) override;
+    void setOutputText(const QString &text) override;
     void setCommandText(const QString &text) override;
     int historyCount() const override;
     QString historyItem(int index) const override;
+
+    // ConsoleScreen
+    QString commandText() const override;
     void insertHistoryItem(int index, const QString &text) override;
     void removeHistoryItem(int index) override;
-    void setOutputText(const QString &text) override;
-    void setOutputUtf8(const QByteArray &utf8) override;
-    void beginOutput() override;
-    void appendOutputUtf8(QByteArrayView utf8) override;
-    void endOutput() override;
-    void setDirectoryCaption(const QString &directory) override;
+    screen::CommandOutput &commandOutput() override;
     platform::ProcessWait *commandWait() override { return &m_commandWait; }
 
     // PersistentWindow
@@ -95,10 +97,6 @@ public:
 
     // FolderBrowserScreen
     QWidget *browserOwner() override { return this; }
-
-    // SavedOutput
-    QByteArray savedOutputBytes() const override;
-    QString heldFolder() const override { return SavePath; }
 
 protected:
     void QueryUnload(int &cancel, int unloadMode) override;

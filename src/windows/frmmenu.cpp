@@ -1,5 +1,6 @@
 #include "windows/frmmenu.h"
 
+#include "windows/form1.h"
 #include "windows/frm_version.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
@@ -17,6 +18,13 @@ frmMenu::frmMenu() : forms::Form(QStringLiteral("frmMenu"))
 frmMenu &frmMenu::Get()
 {
     return forms::LoadedForm<frmMenu>(QStringLiteral("frmMenu"));
+}
+
+frmMenu &frmMenu::Get(Form1 &main)
+{
+    frmMenu &menu = Get();
+    menu.m_main = &main;
+    return menu;
 }
 
 void frmMenu::createMenu()

@@ -2,12 +2,16 @@
 
 #include "forms/forms.h"
 
+#include <QPointer>
+
 class QAction;
 class QKeySequence;
 class QMenu;
 class QPoint;
 
 namespace windows {
+
+class Form1;
 
 // The hidden form that hosts the popup menu mpop and receives its items'
 // Click events. It is never shown; the main window opens mpop at the pointer.
@@ -18,8 +22,10 @@ public:
     frmMenu();
 
     // Referring to the menu form loads it, hidden, the first time; afterwards
-    // the same loaded form comes back.
+    // the same loaded form comes back. The main window refers to it with
+    // itself: its output is what the save item writes.
     static frmMenu &Get();
+    static frmMenu &Get(Form1 &main);
 
     // The keys of fsav, mver and mend: the main window acts on them, the menu
     // shows them beside the items.
@@ -49,6 +55,8 @@ private:
     void fsav_Click();
     void mver_Click();
     void mend_Click();
+
+    QPointer<Form1> m_main;
 };
 
 } // namespace windows

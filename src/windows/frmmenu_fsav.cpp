@@ -2,9 +2,9 @@
 
 #include "dialogs/mod_opensavefile.h"
 #include "dialogs/saveoutput.h"
-#include "forms/forms.h"
+#include "pane/outputpane.h"
 #include "settings/applicationpath.h"
-#include "windows/savedoutput.h"
+#include "windows/form1.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +24,13 @@ bool isWritableFolder(const QString &folder)
 // The application folder; where that cannot be written (an installed copy),
 // the held folder if it can, else the home folder, so that the dialog's
 // first proposal can be saved.
-QString initialFolder(const SavedOutput *output)
+QString initialFolder(const Form1 *main)
 {
     const QString application = settings::ApplicationFolder();
     if (isWritableFolder(application))
         return application;
-    if (output && isWritableFolder(output->heldFolder()))
-        return output->heldFolder();
+    if (main && isWritableFolder(main->heldFolder()))
+        return main->heldFolder();
     return QDir::homePath();
 }
 
@@ -43,12 +43,10 @@ void frmMenu::fsav_Click()
         {QStringLiteral("ﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
         {QStringLiteral("すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
     };
-    auto *main = forms::FindForm(QStringLiteral("Form1"));
-    const auto *output = dynamic_cast<const SavedOutput *>(main);
-    const QString path = mod_OpenSaveFile::ShowSaveDialog(this, filters, initialFolder(output), QStringLiteral("*.txt"));
-    if (path.isEmpty() || !output)
+    const QString path = mod_OpenSaveFile::ShowSaveDialog(this, filters, initialFolder(m_main), QStringLiteral("*.txt"));
+    if (path.isEmpty() || !m_main)
         return;
-    dialogs::WriteOutputFile(main, path, output->savedOutputBytes());
+    dialogs::WriteOutputFile(m_main, path, m_main->Text2->utf8());
 }
 
 } // namespace windows

@@ -1,5 +1,6 @@
 #include "console/commandconsole.h"
 #include "console/consolescreen.h"
+#include "screen/commandoutput.h"
 #include "platform/drives.h"
 #include "platform/tempfile.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 // The three controls of the main window, as plain values.
-struct ScreenFixture : console::ConsoleScreen
+struct ScreenFixture : console::ConsoleScreen, screen::CommandOutput
 {
     QString command;
     QStringList history;
@@ -27,11 +28,13 @@ struct ScreenFixture : console::ConsoleScreen
     void insertHistoryItem(int index, const QString &text) override { history.insert(index, text); }
     void removeHistoryItem(int index) override { history.removeAt(index); }
     void setOutputText(const QString &text) override { output = text.toUtf8(); }
-    void setOutputUtf8(const QByteArray &utf8) override { output = utf8; }
-    void beginOutput() override { output.clear(); }
-    void appendOutputUtf8(QByteArrayView utf8) override { output.append(utf8); }
-    void endOutput() override {}
     void setDirectoryCaption(const QString &directory) override { label = directory; }
+    screen::CommandOutput &commandOutput() override { return *this; }
+
+    void setOutput(QByteArray utf8, const screen::OutputEnd &) override { output = std::move(utf8); }
+    void beginOutput() override { output.clear(); }
+    void appendOutput(QByteArrayView utf8) override { output.append(utf8); }
+    void endOutput(const screen::OutputEnd &) override {}
 
     void enter(const QString &line)
     {

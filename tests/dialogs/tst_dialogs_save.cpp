@@ -59,7 +59,7 @@ class TestSaveOutput : public QObject
     windows::Form1 &form() { return m_fixture->form(); }
     QString inAppFolder(const QString &name) const { return m_fixture->appFolder() + QLatin1Char('/') + name; }
 
-    void chooseSave() { windows::frmMenu::Get().fsav->trigger(); }
+    void chooseSave() { windows::frmMenu::Get(form()).fsav->trigger(); }
 
 private Q_SLOTS:
     void init()
@@ -267,7 +267,7 @@ private Q_SLOTS:
         const QString path = inAppFolder(QStringLiteral("out.txt"));
         if (!existing.isNull())
             QVERIFY(writeFile(path, existing));
-        form().Text2->setUtf8(text);
+        form().Text2->setOutput(text, {});
         bool asked = false;
         WhenModalOpens([&](QWidget *modal) {
             if (!existing.isNull())

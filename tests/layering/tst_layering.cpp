@@ -116,6 +116,49 @@ QStringList violations(const QStringList &files, const QString &folder, const La
     return found;
 }
 
+// The definitions of a header that stand outside the namespace of its
+// library and of the design's modules: a line at the left margin that
+// declares something, with the namespaces open around it. Declarations of
+// another library's classes, in that library's namespace, are let through.
+QStringList definitionsOutside(const QString &path, const QString &folder)
+{
+    static const QStringList designModules{QStringLiteral("Module1"), QStringLiteral("mod_RGN_Proc"),
+                                           QStringLiteral("mod_RGN_UserFunction"), QStringLiteral("mod_OpenSaveFile")};
+    static const QRegularExpression opening(QStringLiteral(R"(^namespace ([\w:]+) \{$)"));
+    static const QRegularExpression forwardBlock(QStringLiteral(R"(^namespace [\w:]+ \{ (class|struct) \w+; \}$)"));
+    static const QRegularExpression forward(QStringLiteral(R"(^(class|struct) \w+;$)"));
+    static const QRegularExpression access(QStringLiteral(R"(^(public|protected|private)( Q_SLOTS)?:|^Q_SIGNALS:)"));
+    QStringList found;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {path + QStringLiteral(": unreadable")};
+    QStringList open;
+    QString previous;
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+        if (const QRegularExpressionMatch match = opening.match(line); match.hasMatch()) {
+            open.append(match.captured(1));
+        } else if (line.startsWith(QLatin1String("} // namespace"))
+                   || (line == QLatin1String("}") && forward.match(previous).hasMatch())) {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (!line.isEmpty() && !line.front().isSpace() && !line.startsWith(QLatin1Char('#'))
+                   && !line.startsWith(QLatin1String("//")) && !line.startsWith(QLatin1Char('}'))
+                   && !line.startsWith(QLatin1Char('{')) && !access.match(line).hasMatch()
+                   && !forwardBlock.match(line).hasMatch()
+                   && !(forward.match(line).hasMatch() && (open.isEmpty() ? line.contains(QLatin1String(" Q")) : true))) {
+            const QString outer = open.isEmpty() ? QString() : open.first().section(QStringLiteral("::"), 0, 0);
+            if (outer != folder && !designModules.contains(outer))
+                found << QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(line);
+        }
+        if (!line.trimmed().isEmpty())
+            previous = line;
+    }
+    return found;
+}
+
 const QString kSource = QStringLiteral(QUORVEL_SOURCE_DIR);
 
 } // namespace
@@ -150,6 +193,19 @@ private Q_SLOTS:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         for (const QString &below : layer.below)
             QVERIFY2(!m_layers.value(below).below.contains(folder), qPrintable(below + QStringLiteral(" links back")));
+    }
+
+    // Every definition in a library's headers is in the namespace named as
+    // its folder, or in one of the design's modules.
+    void headersDefineInTheirNamespace_data() { nothingPointsUp_data(); }
+    void headersDefineInTheirNamespace()
+    {
+        QFETCH(QString, folder);
+        QStringList found;
+        QDirIterator it(kSource + QStringLiteral("/src/") + folder, {QStringLiteral("*.h")}, QDir::Files);
+        while (it.hasNext())
+            found += definitionsOutside(it.next(), folder);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     // The tests of a Core-only library are held to Qt Core as it is, and to

@@ -25,7 +25,7 @@ std::unique_ptr<pane::OutputPane> shownPane(const QByteArray &bytes)
 {
     auto pane = std::make_unique<pane::OutputPane>();
     pane->resize(337, 209);
-    pane->setUtf8(bytes);
+    pane->setOutput(bytes, {});
     pane->show();
     QApplication::setActiveWindow(pane.get());
     pane->setFocus();
@@ -509,7 +509,7 @@ void TestOutputPane::appendingFollowsTheEndThenShowsTheTop()
     auto pane = shownPane("the previous output\n");
     QVERIFY(pane);
     pane->selectAll();
-    pane->beginAppending();
+    pane->beginOutput();
     QVERIFY(pane->isAppending());
     QCOMPARE(pane->text(), QString());
     QVERIFY(!pane->hasSelection());
@@ -519,7 +519,7 @@ void TestOutputPane::appendingFollowsTheEndThenShowsTheTop()
         qsizetype next = std::min<qsizetype>(whole.size(), at + 997);
         while (next < whole.size() && (uchar(whole.at(next)) & 0xC0) == 0x80)
             ++next;
-        pane->appendUtf8(QByteArrayView(whole).sliced(at, next - at));
+        pane->appendOutput(QByteArrayView(whole).sliced(at, next - at));
         at = next;
     }
     // Within a refresh the view follows the last line.
@@ -527,7 +527,7 @@ void TestOutputPane::appendingFollowsTheEndThenShowsTheTop()
     QTRY_VERIFY(pane->firstVisibleLine() + pane->visibleLineCount() > last);
     QCOMPARE(pane->firstVisibleLine(), pane->verticalScrollBar()->maximum());
 
-    pane->endAppending();
+    pane->endOutput({});
     QVERIFY(!pane->isAppending());
     QCOMPARE(pane->utf8(), whole);
     QCOMPARE(pane->caretPosition(), 0);
@@ -545,12 +545,12 @@ void TestOutputPane::appendingGrowsTheLastLine()
 {
     auto pane = shownPane({});
     QVERIFY(pane);
-    pane->beginAppending();
-    pane->appendUtf8("abc");
+    pane->beginOutput();
+    pane->appendOutput("abc");
     QTRY_VERIFY(pane->paneText().size() == 3 && pane->verticalScrollBar()->maximum() == 0);
     pane->viewport()->repaint(); // lays out the line as it is now
-    pane->appendUtf8("def");
-    pane->endAppending();
+    pane->appendOutput("def");
+    pane->endOutput({});
     const QRect box = pane->characterRect(0);
     QCOMPARE(pane->positionAt(QPointF(pane->viewport()->width() - 1, box.center().y())), 6);
 }

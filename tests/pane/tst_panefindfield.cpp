@@ -32,7 +32,7 @@ struct PaneWindow
         layout->addWidget(other);
         layout->addWidget(pane);
         window.resize(337, 249);
-        pane->setUtf8(bytes);
+        pane->setOutput(bytes, {});
         window.show();
         QApplication::setActiveWindow(&window);
         pane->setFocus();
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(w.edit(), QStringLiteral("endmark"));
         QVERIFY(w.field()->isSearching());
-        w.pane->setUtf8("new text\n");
+        w.pane->setOutput("new text\n", {});
         QVERIFY(!w.field()->isSearching());
         QTest::qWait(50);
         QVERIFY(!w.pane->hasSelection());

@@ -1,5 +1,6 @@
 #include "platform/filereplace.h"
 
+#include "heldfile.h"
 #include "otheruser.h"
 #include "sharedfolder.h"
 #include "testfiles.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using testfiles::changeOwner;
 using testfiles::entriesOf;
 using testfiles::readFile;
 using testfiles::writeFile;
@@ -22,11 +24,6 @@ using testfiles::statusOf;
 
 const QByteArray kOld = "old content, longer than the new one\n";
 const QByteArray kNew = "new\n";
-
-bool changeOwner(const QString &path, uid_t owner, gid_t group)
-{
-    return ::lchown(QFile::encodeName(path).constData(), owner, group) == 0;
-}
 
 // Sets the umask for the life of the object.
 class Umask
@@ -75,36 +72,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, setup);
         QFETCH(bool, inPlace);
-        const QString file = setup == QLatin1String("symlink") ? inFolder(QStringLiteral("target.txt")) : m_path;
-        QVERIFY(writeFile(file, kOld));
-        QVERIFY(testfiles::setMode(file, 0640));
-        if (setup == QLatin1String("owner"))
-            QVERIFY(changeOwner(file, kOtherUser, kOtherGroup));
-        if (setup == QLatin1String("group"))
-            QVERIFY(changeOwner(file, ::geteuid(), kOtherGroup));
-        if (setup == QLatin1String("hardlink"))
-            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(inFolder(QStringLiteral("second.txt"))).constData()), 0);
-        if (setup == QLatin1String("symlink"))
-            QVERIFY(QFile::link(QStringLiteral("target.txt"), m_path));
-        const auto before = statusOf(file);
+        const auto held = testfiles::holdFile(m_path, setup, kOld);
+        QVERIFY(held);
         const QStringList entries = entriesOf(m_folder->path());
-        QVERIFY(before);
 
         QCOMPARE(platform::ReplaceFileContent(m_path, kNew, 0600), 0);
 
-        const auto after = statusOf(file);
-        QVERIFY(after);
         QCOMPARE(readFile(m_path), kNew);
-        QCOMPARE(readFile(file), kNew);
-        QCOMPARE(after->st_uid, before->st_uid);
-        QCOMPARE(after->st_gid, before->st_gid);
-        QCOMPARE(after->st_mode, before->st_mode);
-        QCOMPARE(after->st_nlink, before->st_nlink);
-        QCOMPARE(after->st_ino == before->st_ino, inPlace);
-        if (setup == QLatin1String("hardlink"))
-            QCOMPARE(readFile(inFolder(QStringLiteral("second.txt"))), kNew);
-        if (setup == QLatin1String("symlink"))
-            QVERIFY(S_ISLNK(statusOf(m_path, false)->st_mode));
+        QCOMPARE(readFile(held->file), kNew);
+        const QStringList changes = testfiles::changesOf(*held, inPlace);
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QStringLiteral(", "))));
         QCOMPARE(entriesOf(m_folder->path()), entries);
     }
 

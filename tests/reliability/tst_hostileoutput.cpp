@@ -1,21 +1,23 @@
 // Hostile output through Enter on a real Form1 and a real /bin/sh: 1 MB of
 // random bytes, a single 10 MB line, NUL bytes and CR-only line ends. Each
-// shows in Text2, paints, can be saved (OutputPane::utf8() through QSaveFile,
-// as the save item writes it) and copied (Ctrl+A, Ctrl+C), without a crash.
+// shows in Text2, paints, can be saved (through the save item fsav and its
+// dialog) and copied (Ctrl+A, Ctrl+C), without a crash.
 #include "formfixture.h"
+#include "modaldriver.h"
 #include "processcensus.h"
 #include "testfiles.h"
 
 #include "pane/outputpane.h"
 #include "codec/codepage.h"
 #include "windows/form1.h"
+#include "windows/frmmenu.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QDir>
 #include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTest>
 
 class TestHostileOutput : public QObject
@@ -41,10 +43,8 @@ class TestHostileOutput : public QObject
         QVERIFY(!pane->grab().isNull());
 
         const QString saved = QDir(fixture.workFolder()).filePath(QStringLiteral("saved.txt"));
-        QSaveFile out(saved);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QCOMPARE(out.write(pane->utf8()), qint64(expected.size()));
-        QVERIFY(out.commit());
+        WhenModalOpens([&](QWidget *modal) { EnterInFileDialog(modal, saved); });
+        windows::frmMenu::Get(fixture.form()).fsav->trigger();
         QFile back(saved);
         QVERIFY(back.open(QIODevice::ReadOnly));
         QVERIFY(back.readAll() == expected);

@@ -8,7 +8,6 @@
 #include "runner/capturenotice.h"
 #include "runner/commandtext.h"
 #include "runner/module1.h"
-#include "runner/outputtarget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,20 +26,20 @@
 namespace {
 
 // What the runner handed on, and how: whole, or as it came.
-struct RecordingTarget : runner::OutputTarget
+struct RecordingTarget : screen::CommandOutput
 {
     QByteArray text;
     bool shownAsItCame = false;
     bool ended = false;
 
-    void setOutput(QByteArray utf8) override { text = std::move(utf8); }
+    void setOutput(QByteArray utf8, const screen::OutputEnd &) override { text = std::move(utf8); }
     void beginOutput() override
     {
         shownAsItCame = true;
         text.clear();
     }
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
-    void endOutput() override { ended = true; }
+    void endOutput(const screen::OutputEnd &) override { ended = true; }
 };
 
 // A window that falls behind: each piece takes it a while to take in.
@@ -245,13 +244,33 @@ private Q_SLOTS:
         QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
     }
 
+    // A command that ignores SIGTERM gets SIGKILL after the wait's grace: the
+    // real one, and one that a test sets short.
+    void endingIgnoringCommandEscalates_data()
+    {
+        QTest::addColumn<int>("grace"); // 0: the wait's own
+        QTest::newRow("the real grace") << 0;
+        QTest::newRow("a grace set short") << 20;
+    }
     void endingIgnoringCommandEscalates()
     {
+        QFETCH(int, grace);
         platform::EventLoopWait wait;
-        QTimer::singleShot(200, &wait, &platform::EventLoopWait::cancel);
+        if (grace > 0)
+            wait.setKillGraceMilliseconds(grace);
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(200, &wait, [&] {
+            sinceCancel.start();
+            wait.cancel();
+        });
         const QByteArray output =
             Module1::RunCapturedCommand(QStringLiteral("trap '' TERM; echo $$; while :; do sleep 1; done"),
                                         {.wait = &wait});
+        const qint64 took = sinceCancel.elapsed();
+        if (grace > 0)
+            QVERIFY2(took < platform::kKillGraceMilliseconds, qPrintable(QString::number(took)));
+        else
+            QVERIFY2(took >= platform::kKillGraceMilliseconds, qPrintable(QString::number(took)));
         const pid_t session = output.trimmed().toInt();
         QVERIFY(session > 0);
         QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);

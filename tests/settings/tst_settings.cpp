@@ -1,6 +1,7 @@
 #include "childprocess.h"
 #include "fakewindow.h"
 #include "generation.h"
+#include "heldfile.h"
 #include "otheruser.h"
 #include "sharedfolder.h"
 #include "platform/drives.h"
@@ -885,32 +886,21 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(bool, asOtherUser);
         const QByteArray content = "[Data]\nXPOS=100\nYPOS=200\nCOMBO0=ls\n";
-        QString file = m_ini;
+        QString path = m_ini;
         QString executable = m_executable;
-        if (setup == QLatin1String("symlink")) {
-            QVERIFY(QDir(folder()).mkdir(QStringLiteral("real")));
-            file = m_dir->filePath(QStringLiteral("real/settings.ini"));
-            QVERIFY(QFile::link(QStringLiteral("real/settings.ini"), m_ini));
-        }
         if (setup == QLatin1String("folder")) {
             // An installed copy; the user's own file in an own folder made
             // read-only.
             QVERIFY(QDir(folder()).mkpath(QStringLiteral("bin")) && QDir(folder()).mkpath(QStringLiteral("xdg/quorvel")));
             executable = m_dir->filePath(QStringLiteral("bin/quorvel"));
-            file = m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"));
+            path = m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"));
         }
-        QVERIFY(writeFile(file, content));
-        QVERIFY(setMode(file, 0640));
-        if (setup == QLatin1String("owner") || setup == QLatin1String("folder"))
-            QCOMPARE(::chown(QFile::encodeName(file).constData(), kOtherUser, kOtherGroup), 0);
-        if (setup == QLatin1String("hardlink"))
-            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(m_dir->filePath(QStringLiteral("second.ini"))).constData()), 0);
+        const auto held = testfiles::holdFile(path, setup == QLatin1String("folder") ? QStringLiteral("owner") : setup, content);
+        QVERIFY(held);
         if (setup == QLatin1String("folder")) {
             QVERIFY(setMode(m_dir->filePath(QStringLiteral("bin")), 0555));
             QVERIFY(setMode(m_dir->filePath(QStringLiteral("xdg/quorvel")), 0755));
         }
-        const auto before = statusOf(file);
-        QVERIFY(before);
 
         if (asOtherUser) {
             const ChildRun run = runSettingsChild({QStringLiteral("restore-save"), executable}, folder(), true, childEnvironment());
@@ -924,18 +914,9 @@ private Q_SLOTS:
             settings::SaveState(window);
         }
 
-        const auto after = statusOf(file);
-        QVERIFY(after);
-        QVERIFY2(readFile(file).startsWith("[Data]\nXPOS=111\n"), readFile(file).constData());
-        QCOMPARE(after->st_ino, before->st_ino);
-        QCOMPARE(after->st_uid, before->st_uid);
-        QCOMPARE(after->st_gid, before->st_gid);
-        QCOMPARE(after->st_mode, before->st_mode);
-        QCOMPARE(after->st_nlink, before->st_nlink);
-        if (setup == QLatin1String("hardlink"))
-            QCOMPARE(readFile(m_dir->filePath(QStringLiteral("second.ini"))), readFile(file));
-        if (setup == QLatin1String("symlink"))
-            QVERIFY(S_ISLNK(statusOf(m_ini, false)->st_mode));
+        QVERIFY2(readFile(held->file).startsWith("[Data]\nXPOS=111\n"), readFile(held->file).constData());
+        const QStringList changes = testfiles::changesOf(*held);
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QStringLiteral(", "))));
     }
 
     void newFileIsPrivate()
