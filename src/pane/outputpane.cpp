@@ -4,6 +4,7 @@
 #include "pane/outputpaneaccessible.h"
 #include "pane/panefindfield.h"
 #include "codec/codepage.h"
+#include "platform/background.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,8 +15,16 @@
 #include <QtMath>
 
 #include <limits>
+#include <memory>
 
 namespace pane {
+
+namespace {
+
+// A text at least this large is freed off the window's thread.
+constexpr qsizetype kReleasedInBackgroundFrom = qsizetype(8) << 20;
+
+} // namespace
 
 OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -48,6 +57,7 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &)
     releasePrimarySelection();
     if (m_findField)
         m_findField->textReplaced();
+    releaseText();
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     showFromTheTop();
@@ -55,6 +65,17 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &)
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
         QAccessible::updateAccessibility(&update);
     }
+}
+
+// Freeing a large text (a runaway's budget, say) takes tens of milliseconds:
+// it is handed to a thread of its own, and the pane goes on with an empty one.
+void OutputPane::releaseText()
+{
+    if (m_text.size() < kReleasedInBackgroundFrom)
+        return;
+    auto old = std::make_shared<panetext::PaneText>();
+    old->swap(m_text);
+    platform::FreeInBackground([old = std::move(old)]() mutable { old.reset(); });
 }
 
 void OutputPane::showFromTheTop()

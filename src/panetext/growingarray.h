@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace panetext {
 
@@ -61,6 +62,12 @@ public:
     {
         reserveMore(1);
         m_data[m_size++] = value;
+    }
+    void swap(GrowingArray &other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
     }
     void clear()
     {

@@ -34,6 +34,14 @@ void PaneText::setUtf8(QByteArray bytes)
     indexFrom(0);
 }
 
+void PaneText::swap(PaneText &other) noexcept
+{
+    m_bytes.swap(other.m_bytes);
+    m_lines.swap(other.m_lines);
+    m_utf16.swapTables(other.m_utf16);
+    std::swap(m_lineColumns, other.m_lineColumns);
+}
+
 void PaneText::append(QByteArrayView bytes)
 {
     const qsizetype from = size();

@@ -31,6 +31,9 @@ public:
     // bytes must be valid UTF-8 of whole characters.
     void append(QByteArrayView bytes);
     void clear() { setUtf8({}); }
+    // Exchanges the whole text and its tables with other's, without copying:
+    // a large text can so be handed elsewhere to be freed.
+    void swap(PaneText &other) noexcept;
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }
