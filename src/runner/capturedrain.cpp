@@ -18,11 +18,13 @@ constexpr int kIdleMilliseconds = 100;
 // Reads that caught up with the command are this far apart at least, so a
 // command that writes in small pieces is read in large ones.
 constexpr qint64 kReadSpacingNanoseconds = 2'000'000;
-// While the window has this much still to take, or this much waits unread in
-// the file, the file is read ahead into memory, within the budget, rather
-// than left on disk; what was read ahead is decoded once the window has room.
+// While the window has this much still to take, the output waits in the
+// file (in the system's cache, not in the program), up to the unread mark;
+// past it, the file is read ahead into memory, within the budget, rather than
+// left on disk, and what was read ahead is decoded once the window has room.
 constexpr qsizetype kQueuedMark = qsizetype(8) << 20;
-constexpr qint64 kUnreadMark = qint64(8) << 20;
+constexpr qint64 kUnreadMark = qint64(32) << 20;
+constexpr int kPausedMilliseconds = 5;
 // Buffers kept for the next reads, so they take no fresh pages.
 constexpr size_t kSpareBuffers = 4;
 
@@ -114,7 +116,14 @@ void CaptureDrain::run()
         // Once the command has ended, output past the budget is not read at all.
         if (limit >= 0 && m_reader.overBudget())
             break;
-        const bool ahead = readsAhead(limit);
+        const Step step = nextStep(limit);
+        if (step == Step::Wait) {
+            pollfd wakeUp{m_threadWake, POLLIN, 0};
+            ::poll(&wakeUp, 1, kPausedMilliseconds);
+            clearWake(m_threadWake);
+            continue;
+        }
+        const bool ahead = step == Step::ReadAhead;
         const CaptureReader::Result result = ahead ? m_reader.readAhead(limit) : m_reader.readOnce(limit);
         sinceRead.start();
         if ((!ahead && !push()) || result == CaptureReader::Result::Failed)
@@ -144,18 +153,15 @@ void CaptureDrain::run()
     signalWindow();
 }
 
-// True when the file is to be read ahead rather than decoded now: much waits
-// in the file, or the window is behind and something does.
-bool CaptureDrain::readsAhead(qint64 limit)
+CaptureDrain::Step CaptureDrain::nextStep(qint64 limit)
 {
     // Past the budget nothing is queued: the reading only frees the file.
     if (m_reader.overBudget())
-        return false;
-    const qint64 unread = m_reader.unreadInFile(limit);
-    if (unread > kUnreadMark)
-        return true;
+        return Step::Decode;
+    if (m_reader.unreadInFile(limit) > kUnreadMark)
+        return Step::ReadAhead;
     const std::lock_guard lock(m_mutex);
-    return unread > 0 && m_queuedBytes >= kQueuedMark;
+    return m_queuedBytes >= kQueuedMark ? Step::Wait : Step::Decode;
 }
 
 // Queues what the reader kept; false when no room could be had for it.

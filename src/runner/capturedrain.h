@@ -24,8 +24,9 @@ struct CapturePiece
 // Drains the capture file on a thread of its own while the command runs, as
 // fast as the command writes it, and frees the disk blocks of what it has
 // read, whatever the window is busy with. What it keeps waits in a queue
-// until the window takes it; while the window is behind, the file is read
-// ahead into the budget, so the output waits in memory, not on disk.
+// until the window takes it; while the window is behind, the output waits in
+// the file up to a bound, and past it is read ahead into the budget, so the
+// file never grows large.
 class CaptureDrain
 {
 public:
@@ -57,7 +58,10 @@ private:
     enum Request { Drain, Finish, Stop };
 
     void run();
-    bool readsAhead(qint64 limit);
+    // What the thread does next: decode (from what was read ahead, else from
+    // the file), read the file ahead, or wait for the window to take.
+    enum class Step { Decode, ReadAhead, Wait };
+    Step nextStep(qint64 limit);
     bool push();
     void signalWindow();
     void request(Request request);

@@ -72,12 +72,12 @@ qsizetype CaptureReader::wanted(qint64 limit, qsizetype most) const
     return limit < 0 ? most : qsizetype(std::min<qint64>(most, limit - m_file.readOffset()));
 }
 
-// Decoding n more bytes keeps at least n - 3 (three may wait for the rest of
-// a character), so bytes read ahead beyond what is left of the budget and
-// four cannot be kept.
+// Decoding bytes keeps at least their cost, less three that may wait for
+// the rest of a character and a byte-order mark of three at the start, so
+// bytes read ahead beyond what is left of the budget and eight cannot be kept.
 bool CaptureReader::aheadStillFits() const
 {
-    return !m_overBudget && m_aheadBytes < m_budget - m_used + 4;
+    return !m_overBudget && m_aheadCost < m_budget - m_used + 8;
 }
 
 CaptureReader::Result CaptureReader::readOnce(qint64 limit)
@@ -89,6 +89,7 @@ CaptureReader::Result CaptureReader::readOnce(qint64 limit)
         PageBytes read = std::move(m_ahead.front());
         m_ahead.pop_front();
         m_aheadBytes -= read.size();
+        m_aheadCost -= costOf(read.view().data(), read.size());
         std::swap(m_buffer, read);
         if (!m_spare.data())
             m_spare = std::move(read);
@@ -142,6 +143,7 @@ CaptureReader::Result CaptureReader::readAhead(qint64 limit)
     if (keeps) {
         into.setSize(n);
         m_aheadBytes += n;
+        m_aheadCost += costOf(into.view().data(), n);
         m_ahead.push_back(std::move(into));
         into = PageBytes();
     }
@@ -153,6 +155,7 @@ std::deque<PageBytes> CaptureReader::takeBuffers()
     std::deque<PageBytes> buffers = std::move(m_ahead);
     m_ahead.clear();
     m_aheadBytes = 0;
+    m_aheadCost = 0;
     for (PageBytes *buffer : {&m_buffer, &m_spare, &m_passOver})
         buffers.push_back(std::exchange(*buffer, PageBytes()));
     m_keptView = {};

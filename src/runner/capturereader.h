@@ -33,7 +33,8 @@ public:
     // Reads once from the file, at most a megabyte, never past limit, and
     // holds the bytes undecoded for the readOnce()s to come. Once the bytes
     // read ahead fill what is left of the budget (each byte read becomes at
-    // least one byte kept), what follows cannot be kept, and is only passed over.
+    // least one byte kept, each line feed a line), what follows cannot be
+    // kept, and is only passed over.
     Result readAhead(qint64 limit = -1);
     // Bytes read ahead and not decoded yet.
     qsizetype aheadBytes() const { return m_aheadBytes; }
@@ -85,6 +86,7 @@ private:
     PageBytes m_buffer;
     std::deque<PageBytes> m_ahead;
     qsizetype m_aheadBytes = 0;
+    qsizetype m_aheadCost = 0; // their bytes and four for each line feed
     PageBytes m_spare;    // for the next read ahead
     PageBytes m_passOver; // for what is read past the budget
     qint64 m_position = 0;

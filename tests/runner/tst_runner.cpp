@@ -495,24 +495,34 @@ private Q_SLOTS:
     }
 
     // Output written faster than a lagging window takes it is read ahead into
-    // the budget instead of waiting in the file: a temporary folder of 32 MiB
-    // never fills, and the output is whole up to the budget.
+    // the budget rather than left waiting in the file: a temporary folder of
+    // 44 MiB, well within the 64 MB the capture may take, never fills, and
+    // the output is whole up to the budget.
+    void laggingWindowLeavesLittleOnDisk_data()
+    {
+        QTest::addColumn<QString>("piece"); // prints 1,000,000 bytes, 150 times over
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("one line of letters") << "head -c 1000000 /dev/zero | tr '\\0' a" << QByteArray("a");
+        QTest::newRow("short lines") << "yes abc | head -c 1000000" << QByteArray("abc\n");
+    }
     void laggingWindowLeavesLittleOnDisk()
     {
-        ScratchFileSystem small(m_tmp->filePath(QStringLiteral("small")), "32m");
+        QFETCH(QString, piece);
+        QFETCH(QByteArray, pattern);
+        ScratchFileSystem small(m_tmp->filePath(QStringLiteral("small")), "44m");
         QVERIFY2(small.isMounted(), qPrintable(small.error()));
         qputenv("TMPDIR", QFile::encodeName(small.path()));
         platform::EventLoopWait wait;
         LaggingTarget target(5);
         const qsizetype budget = qsizetype(64) << 20;
-        Module1::RunCapturedCommand(
-            QStringLiteral("i=0; while [ $i -lt 150 ]; do head -c 1000000 /dev/zero | tr '\\0' a; i=$((i+1)); done"),
-            target, {.wait = &wait, .budget = budget});
+        Module1::RunCapturedCommand(QStringLiteral("i=0; while [ $i -lt 150 ]; do %1; i=$((i+1)); done").arg(piece),
+                                    target, {.wait = &wait, .budget = budget});
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
-        const QByteArray tail = '\n' + runner::OverBudgetNotice(150000000 - budget).toUtf8() + '\n';
+        const QByteArray kept = keptWithin(pattern.repeated(budget / pattern.size()), budget);
+        const QByteArray tail = (kept.endsWith('\n') ? "" : "\n") + runner::OverBudgetNotice(150000000 - kept.size()).toUtf8() + '\n';
         QVERIFY2(target.text.endsWith(tail), target.text.right(300).constData());
-        QCOMPARE(target.text.size(), budget + tail.size());
-        QVERIFY(target.text.first(budget) == QByteArray(budget, 'a'));
+        QCOMPARE(target.text.size(), kept.size() + tail.size());
+        QVERIFY(target.text.first(kept.size()) == kept);
     }
 
     void cancelWithoutCommandDoesNothing()
