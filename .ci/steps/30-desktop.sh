@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Desktop integration: validates the desktop entry and the AppStream
-# metainfo, builds the .deb from a build of its own, installs it and checks
-# that the installed program starts and keeps running.
+# metainfo, builds the .deb from a build of its own with Debian's hardening
+# flags, checks it with lintian (no error, no warning), installs it and
+# checks that the installed program answers on its command line without a
+# display, has its manual page, starts and keeps running.
 set -euo pipefail
 
 apt-get update
 apt-get install -y $(cat packages.txt) desktop-file-utils appstream dpkg-dev file \
-    openbox xdotool
+    lintian man-db openbox xdotool
 
+# The flags a Debian package build uses (stack protector, fortified libc
+# calls, full RELRO), so lintian sees the binary as Debian would build it.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON \
     -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF
 # The version and the application id, as CMakeLists.txt sets them.
@@ -23,6 +30,11 @@ deb=$(ls build-deb/quorvel_${QUORVEL_VERSION}_*.deb)
 dpkg-deb --info "$deb"
 # Without a CJK font every caption is a row of boxes: the package needs one.
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic'
+# Without a colour emoji font emoji in the output are boxes.
+dpkg-deb -f "$deb" Recommends | grep -q 'fonts-noto-color-emoji'
+# Debian's own check of the package: errors and warnings fail the step
+# (informational tags are printed, not judged).
+lintian --display-info --fail-on error,warning "$deb"
 apt-get install -y "./$deb"
 
 # What the desktop finds: the entry, its icon under the name it gives, the metainfo.
@@ -32,6 +44,18 @@ icon=$(sed -n 's/^Icon=//p' /usr/share/applications/$app_id.desktop)
 test -f "/usr/share/icons/hicolor/32x32/apps/$icon.png"
 test -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg"
 test "$(command -v quorvel)" = /usr/bin/quorvel
+test "$(man -w quorvel)" = /usr/share/man/man1/quorvel.1.gz
+# man exits 0 after markup warnings: what it says on standard error fails.
+manwarnings=$(man --warnings -E UTF-8 -l /usr/share/man/man1/quorvel.1.gz 2>&1 >/dev/null)
+[ -z "$manwarnings" ] || { echo "$manwarnings" >&2; exit 1; }
+
+# The command line needs no display: help and version on standard output,
+# anything else refused with status 1.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quorvel --version | grep -qx "quorvel $QUORVEL_VERSION"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quorvel --help | grep -q -- '--version'
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quorvel --no-such-option 2>/dev/null || status=$?
+test "$status" -eq 1
 
 # The installed program must start and still be running after 3 seconds.
 workdir=$(mktemp -d)

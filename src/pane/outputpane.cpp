@@ -1,6 +1,7 @@
 #include "pane/outputpane.h"
 
 #include "forms/fonts.h"
+#include "pane/exitstatuslabel.h"
 #include "pane/outputpaneaccessible.h"
 #include "pane/panefindfield.h"
 #include "codec/codepage.h"
@@ -35,13 +36,23 @@ OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     setFont(forms::OutputPaneFont());
     m_layouter.setFont(font());
+    updateStyleColors();
+    m_exitStatus = new ExitStatusLabel(this);
     setUpScrolling();
+}
+
+void OutputPane::updateStyleColors()
+{
+    m_layouter.setColors(palette().text().color(), palette().base().color());
 }
 
 void OutputPane::setUpScrolling()
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Scrolling away from the last line stops following it; scrolling back resumes.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_followsTail = value >= verticalScrollBar()->maximum(); });
     updateScrollRanges();
 }
 
@@ -50,7 +61,7 @@ void OutputPane::setText(const QString &text)
     setOutput(text.toUtf8(), {});
 }
 
-void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &)
+void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
@@ -61,6 +72,7 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &)
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     showFromTheTop();
+    showExitStatus(end);
     if (tellScreenReader) {
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
         QAccessible::updateAccessibility(&update);
@@ -73,9 +85,9 @@ void OutputPane::releaseText()
 {
     if (m_text.size() < kReleasedInBackgroundFrom)
         return;
-    auto old = std::make_shared<panetext::PaneText>();
-    old->swap(m_text);
-    platform::FreeInBackground([old = std::move(old)]() mutable { old.reset(); });
+    auto dropped = std::make_shared<panetext::DroppedText>();
+    m_text.clearInto(*dropped);
+    platform::FreeInBackground([dropped = std::move(dropped)]() mutable { dropped.reset(); });
 }
 
 void OutputPane::showFromTheTop()
@@ -85,6 +97,7 @@ void OutputPane::showFromTheTop()
     updateScrollRanges();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    m_followsTail = false;
     viewport()->update();
 }
 
@@ -121,7 +134,9 @@ int OutputPane::visibleLineCount() const
 void OutputPane::updateScrollRanges()
 {
     const int lines = visibleLineCount();
-    const qsizetype lastTop = std::max<qsizetype>(0, m_text.lineCount() - lines);
+    const int lineHeight = m_layouter.lineHeight();
+    const qsizetype roomLines = (m_roomBelowText + lineHeight - 1) / lineHeight;
+    const qsizetype lastTop = std::max<qsizetype>(0, m_text.lineCount() + roomLines - lines);
     QScrollBar *vertical = verticalScrollBar();
     vertical->setRange(0, int(std::min<qsizetype>(lastTop, std::numeric_limits<int>::max())));
     vertical->setPageStep(lines);
@@ -229,6 +244,7 @@ void OutputPane::resizeEvent(QResizeEvent *event)
     updateScrollRanges();
     if (m_findField)
         m_findField->place();
+    placeExitStatus();
 }
 
 void OutputPane::scrollContentsBy(int, int)
@@ -242,6 +258,9 @@ void OutputPane::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         m_layouter.setFont(font());
         updateScrollRanges();
+        viewport()->update();
+    } else if (event->type() == QEvent::PaletteChange) {
+        updateStyleColors();
         viewport()->update();
     }
 }

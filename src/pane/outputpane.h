@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QString>
 
@@ -18,6 +19,7 @@ namespace panetext { class SelectionMimeData; }
 
 namespace pane {
 
+class ExitStatusLabel;
 class PaneFindField;
 
 // The output pane: a read-only view of the whole text of the last command.
@@ -32,19 +34,30 @@ public:
     explicit OutputPane(QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    // Takes valid or invalid UTF-8; invalid bytes show as U+FFFD.
+    // Takes a command's output, valid or invalid UTF-8 (invalid bytes show
+    // as U+FFFD), and shows it as a terminal would (see PaneText).
     void setOutput(QByteArray utf8, const screen::OutputEnd &end) override;
     void clear();
 
     // The text as a command prints it: the pane empties, takes pieces at its
-    // end and follows the last line, repainted at most every 50 ms; at the
-    // end it shows the text from the top, caret first, as setOutput does.
+    // end and follows the last line while the user has not scrolled away from
+    // it, repainted at most every 50 ms. At the end a followed view keeps the
+    // last line in view, the caret at its start; one the user scrolled away
+    // from stays where it is.
     void beginOutput() override;
-    // utf8 must be valid UTF-8 of whole characters.
+    // utf8 must be valid UTF-8 of whole characters. It may rewrite the last
+    // line; a caret or selection there stays within the text.
     void appendOutput(QByteArrayView utf8) override;
     void endOutput(const screen::OutputEnd &end) override;
     bool isAppending() const { return m_appending; }
 
+    // A text set whole or the end of the appending tells how the command
+    // ended in the exitStatus label over the bottom right corner, hidden for
+    // status 0; the last line can be scrolled above it. The next line entered
+    // hides it.
+    void clearExitStatus();
+
+    // The text as shown, which is what is copied, saved and searched.
     QString text() const;
     QByteArray utf8() const;
 
@@ -74,6 +87,14 @@ public:
     void openFind();
     PaneFindField *findField() const { return m_findField; }
 
+    // A key that types or edits text (a printable character, Backspace,
+    // Enter, paste), which the read-only pane has no use for.
+    static bool isTypingKey(const QKeyEvent &event);
+
+Q_SIGNALS:
+    // A typing key pressed in the pane, for whatever edits text beside it.
+    void typed(const QKeyEvent &key);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -92,7 +113,12 @@ protected:
 
 private:
     void setUpScrolling();
+    void updateStyleColors();
     void refreshAppended();
+    void followTail();
+    void showExitStatus(const screen::OutputEnd &end);
+    void placeExitStatus();
+    void setRoomBelowText(int pixels);
     void announceAppended();
     void updateScrollRanges();
     // Caret and view at the start of the text, as a text set whole shows.
@@ -125,9 +151,18 @@ private:
     QBasicTimer m_refreshTimer;
     QElapsedTimer m_sinceRefresh;
     bool m_appending = false;
+    // The view shows the last line and keeps it in view as the text grows.
+    bool m_followsTail = false;
+    int m_roomBelowText = 0;
     qsizetype m_announced = 0; // bytes the screen reader has been told of
+    // While a screen reader listens: what it was told of the last line, from
+    // m_toldLineStart, until a rewrite of that line is announced.
+    qsizetype m_toldLineStart = -1;
+    QString m_toldLine;
+    qsizetype m_lowestChange = 0; // since the last announcement
     QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
+    ExitStatusLabel *m_exitStatus = nullptr;
 };
 
 } // namespace pane

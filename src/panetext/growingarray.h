@@ -63,6 +63,8 @@ public:
         reserveMore(1);
         m_data[m_size++] = value;
     }
+    // Drops the values from index count on; the room stays reserved.
+    void truncate(qsizetype count) { m_size = std::min(m_size, count); }
     void swap(GrowingArray &other) noexcept
     {
         std::swap(m_data, other.m_data);

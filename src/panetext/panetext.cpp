@@ -1,6 +1,7 @@
 #include "panetext/panetext.h"
 
 #include "panetext/columns.h"
+#include "panetext/controlscan.h"
 #include "codec/utf8.h"
 
 #include <QTextBoundaryFinder>
@@ -25,36 +26,60 @@ PaneText::PaneText()
     setUtf8({});
 }
 
-void PaneText::setUtf8(QByteArray bytes)
+void PaneText::setUtf8(QByteArray output)
 {
-    m_bytes = std::move(bytes);
+    m_styles.clear();
+    m_runs.clear();
+    m_reader.reset();
+    if (firstControl(output.constData(), output.size()) == output.size()) {
+        m_bytes = std::move(output);
+        m_line.reset();
+    } else {
+        m_bytes = QByteArray();
+        m_bytes.reserve(output.size());
+        m_line.reset();
+        m_reader.read(output.constData(), output.size(), m_line, m_styles);
+    }
     m_lines.clear();
     m_utf16.reset(&m_bytes);
     m_lineColumns = {};
     indexFrom(0);
 }
 
-void PaneText::swap(PaneText &other) noexcept
+void PaneText::clearInto(DroppedText &dropped)
 {
-    m_bytes.swap(other.m_bytes);
-    m_lines.swap(other.m_lines);
-    m_utf16.swapTables(other.m_utf16);
-    std::swap(m_lineColumns, other.m_lineColumns);
+    dropped.bytes.swap(m_bytes);
+    dropped.lines.swap(m_lines);
+    dropped.utf16.swapTables(m_utf16);
+    clear();
 }
 
-void PaneText::append(QByteArrayView bytes)
+qsizetype PaneText::append(QByteArrayView output)
 {
-    const qsizetype from = size();
-    // resize() grows the text in place, by remapping the pages of a large
-    // one; append() would copy it whole to new memory each time it grows.
-    m_bytes.resize(from + bytes.size());
-    if (!bytes.isEmpty())
-        std::memcpy(m_bytes.data() + from, bytes.data(), size_t(bytes.size()));
-    indexFrom(from);
+    const qsizetype oldSize = size();
+    m_line.beginPiece();
+    m_reader.read(output.data(), output.size(), m_line, m_styles);
+    const qsizetype changed = m_line.lowestChange();
+    if (changed < oldSize) {
+        m_lines.rewind(m_bytes, changed);
+        m_utf16.truncate(changed);
+    }
+    indexFrom(changed);
+    return changed;
 }
 
 void PaneText::indexFrom(qsizetype from)
 {
+    // Column marks past a rewritten offset no longer hold; those before it do.
+    LineColumns &lc = m_lineColumns;
+    if (lc.line >= 0 && from < lc.end) {
+        while (!lc.marks.empty() && lc.marks.back().offset > from)
+            lc.marks.pop_back();
+        if (lc.marks.empty())
+            lc = {};
+        else
+            lc.end = lc.marks.back().offset;
+    }
     m_lines.extend(m_bytes, from);
     m_utf16.appended(from, m_lines.allAscii());
 }
@@ -63,7 +88,7 @@ QString PaneText::textBetween(qsizetype begin, qsizetype end) const
 {
     begin = std::clamp<qsizetype>(begin, 0, size());
     end = std::clamp<qsizetype>(end, begin, size());
-    return QString::fromUtf8(m_bytes.constData() + begin, end - begin);
+    return textString(m_bytes.constData() + begin, end - begin);
 }
 
 qsizetype PaneText::lineEnd(qsizetype line) const

@@ -64,16 +64,17 @@ void endSession(pid_t pid, int pidfd, int graceMilliseconds)
     ::kill(-pid, SIGKILL);
 }
 
-int reap(pid_t pid)
+void reap(pid_t pid, RunOutcome &outcome)
 {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return -1;
+            return;
     }
     if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
+        outcome.exitStatus = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
 }
 
 } // namespace
@@ -185,7 +186,7 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
             endSession(pid, pidfd, grace);
         }
     }
-    outcome.exitCode = reap(pid);
+    reap(pid, outcome);
     if (pidfd >= 0)
         ::close(pidfd);
     return outcome;

@@ -57,10 +57,12 @@ public:
 // True once the process has ended within milliseconds (it is not reaped).
 bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds);
 
+// How the interpreter ended.
 struct RunOutcome
 {
-    int exitCode = 0;    // not used by the program, kept for tests and tools
-    bool ended = false;  // true when the caller ended the command early
+    int exitStatus = 0; // when it exited
+    int signal = 0;     // the signal that ended it, else 0
+    bool ended = false; // true when the caller ended the command early
 };
 
 struct RunOptions

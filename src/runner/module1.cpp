@@ -8,6 +8,7 @@
 #include "runner/capturereader.h"
 #include "runner/commandtext.h"
 #include "runner/livecapture.h"
+#include "runner/outputend.h"
 
 #include <algorithm>
 #include <deque>
@@ -80,7 +81,7 @@ void RunCapturedCommand(const QString &commandLine, screen::CommandOutput &targe
         QByteArray whole = readWhole(reader);
         const runner::CaptureEnd end = endOf(reader, reader.keptEnd(), false, false);
         whole += runner::NoticeLines(end, whole.isEmpty() || whole.endsWith('\n'));
-        target.setOutput(std::move(whole), {.endedEarly = outcome.ended});
+        target.setOutput(std::move(whole), runner::OutputEndOf(outcome));
     } else {
         // The drain has finished or is stopped here; the reader is ours again.
         if (outcome.ended)
@@ -90,7 +91,7 @@ void RunCapturedCommand(const QString &commandLine, screen::CommandOutput &targe
         reader.lookAtFileSystem();
         const runner::CaptureEnd end = endOf(reader, live.shownEnd(), outcome.ended, live.lostOutput());
         target.appendOutput(runner::NoticeLines(end, live.endsLine()));
-        target.endOutput({.endedEarly = outcome.ended});
+        target.endOutput(runner::OutputEndOf(outcome));
     }
     try {
         output.remove();

@@ -5,10 +5,15 @@
 
 namespace screen {
 
-// How a command's output came to its end.
+// How a command's output came to its end, and how the command ended.
 struct OutputEnd
 {
     bool endedEarly = false; // Esc or the end of the session ended the command
+    // Else its exit status, or the signal that ended it (0: none).
+    int exitStatus = 0;
+    int signal = 0;
+
+    bool operator==(const OutputEnd &) const = default;
 };
 
 // Where a command's output goes, from the runner straight to the pane. A

@@ -119,7 +119,8 @@ QStringList violations(const QStringList &files, const QString &folder, const La
 // The definitions of a header that stand outside the namespace of its
 // library and of the design's modules: a line at the left margin that
 // declares something, with the namespaces open around it. Declarations of
-// another library's classes, in that library's namespace, are let through.
+// another library's classes in that library's namespace, Qt's macros (which
+// stand outside every namespace) and specialisations in std are let through.
 QStringList definitionsOutside(const QString &path, const QString &folder)
 {
     static const QStringList designModules{QStringLiteral("Module1"), QStringLiteral("mod_RGN_Proc"),
@@ -147,10 +148,10 @@ QStringList definitionsOutside(const QString &path, const QString &folder)
         } else if (!line.isEmpty() && !line.front().isSpace() && !line.startsWith(QLatin1Char('#'))
                    && !line.startsWith(QLatin1String("//")) && !line.startsWith(QLatin1Char('}'))
                    && !line.startsWith(QLatin1Char('{')) && !access.match(line).hasMatch()
-                   && !forwardBlock.match(line).hasMatch()
+                   && !forwardBlock.match(line).hasMatch() && !line.startsWith(QLatin1String("Q_"))
                    && !(forward.match(line).hasMatch() && (open.isEmpty() ? line.contains(QLatin1String(" Q")) : true))) {
             const QString outer = open.isEmpty() ? QString() : open.first().section(QStringLiteral("::"), 0, 0);
-            if (outer != folder && !designModules.contains(outer))
+            if (outer != folder && outer != QLatin1String("std") && !designModules.contains(outer))
                 found << QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(line);
         }
         if (!line.trimmed().isEmpty())

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,11 +108,27 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(platform::Error, runCapturing(QStringLiteral("/nonexistent/shell /c true")));
     }
 
-    void exitCodeIsReported()
+    void endOfTheInterpreterIsReported_data()
     {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("status 0") << "true" << 0 << 0;
+        QTest::newRow("status 3") << "exit 3" << 3 << 0;
+        QTest::newRow("status 255") << "exit 255" << 255 << 0;
+        QTest::newRow("signal to itself") << "kill -TERM $$" << 0 << SIGTERM;
+        QTest::newRow("SIGKILL to itself") << "kill -9 $$" << 0 << SIGKILL;
+        QTest::newRow("a child's signal is its status") << "sh -c 'kill -9 $$'" << 128 + SIGKILL << 0;
+    }
+    void endOfTheInterpreterIsReported()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, exitStatus);
+        QFETCH(int, signal);
         platform::RunOutcome outcome;
-        runCapturing(QStringLiteral("%ComSpec% /c exit 3"), &outcome);
-        QCOMPARE(outcome.exitCode, 3);
+        runCapturing(QStringLiteral("%ComSpec% /c ") + line, &outcome);
+        QCOMPARE(outcome.exitStatus, exitStatus);
+        QCOMPARE(outcome.signal, signal);
         QVERIFY(!outcome.ended);
     }
 

@@ -109,10 +109,11 @@ private Q_SLOTS:
         const qint64 grown = census::residentBytes() - residentAfterWarmUp;
         qInfo("%d lines; resident memory grew by %lld KiB after %d lines of warm-up", lines,
               static_cast<long long>(grown / 1024), warmUp);
-        // AddressSanitizer keeps freed memory in quarantine by design, so the
-        // growth printed above is not judged there; leaks are its own leak
-        // checker's to find.
-#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed memory in quarantine by design, and
+        // ThreadSanitizer's shadow memory and access history grow with every
+        // access, so the growth printed above is not judged under either;
+        // leaks are AddressSanitizer's leak checker's to find.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         QVERIFY2(grown < 5 * 1024 * 1024, qPrintable(QString::number(grown)));
 #endif
     }

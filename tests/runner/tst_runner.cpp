@@ -31,15 +31,24 @@ struct RecordingTarget : screen::CommandOutput
     QByteArray text;
     bool shownAsItCame = false;
     bool ended = false;
+    screen::OutputEnd end;
 
-    void setOutput(QByteArray utf8, const screen::OutputEnd &) override { text = std::move(utf8); }
+    void setOutput(QByteArray utf8, const screen::OutputEnd &how) override
+    {
+        text = std::move(utf8);
+        end = how;
+    }
     void beginOutput() override
     {
         shownAsItCame = true;
         text.clear();
     }
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
-    void endOutput(const screen::OutputEnd &) override { ended = true; }
+    void endOutput(const screen::OutputEnd &how) override
+    {
+        ended = true;
+        end = how;
+    }
 };
 
 // A window that falls behind: each piece takes it a while to take in.
@@ -523,6 +532,46 @@ private Q_SLOTS:
         QVERIFY2(target.text.endsWith(tail), target.text.right(300).constData());
         QCOMPARE(target.text.size(), kept.size() + tail.size());
         QVERIFY(target.text.first(kept.size()) == kept);
+    }
+
+    // Quick commands are handed on whole, those that run on as they come;
+    // both tell how they ended. Esc is the wait's cancel.
+    void outputEndTellsHowTheCommandEnded_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("cancelAfter");
+        QTest::addColumn<bool>("runsOn");
+        QTest::addColumn<screen::OutputEnd>("end");
+        QTest::newRow("status 0") << "true" << -1 << false << screen::OutputEnd{};
+        QTest::newRow("status 3") << "exit 3" << -1 << false << screen::OutputEnd{.exitStatus = 3};
+        QTest::newRow("status 3, ran on") << "sleep 0.1; exit 3" << -1 << true << screen::OutputEnd{.exitStatus = 3};
+        QTest::newRow("status past the signals") << "exit 200" << -1 << false << screen::OutputEnd{.exitStatus = 200};
+        QTest::newRow("the interpreter's signal") << "kill -TERM $$" << -1 << false
+                                                  << screen::OutputEnd{.signal = SIGTERM};
+        QTest::newRow("a command's signal") << "sh -c 'kill -9 $$'" << -1 << false
+                                            << screen::OutputEnd{.signal = SIGKILL};
+        QTest::newRow("a signal, ran on") << "sleep 0.1; kill -INT $$" << -1 << true
+                                          << screen::OutputEnd{.signal = SIGINT};
+        QTest::newRow("Esc") << "sleep 100" << 200 << true << screen::OutputEnd{.endedEarly = true};
+        QTest::newRow("Esc, ignored by the command") << "trap '' TERM; while :; do sleep 0.05; done" << 200 << true
+                                                     << screen::OutputEnd{.endedEarly = true};
+    }
+    void outputEndTellsHowTheCommandEnded()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, cancelAfter);
+        QFETCH(bool, runsOn);
+        QFETCH(screen::OutputEnd, end);
+        platform::EventLoopWait wait;
+        if (cancelAfter >= 0)
+            QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel);
+        RecordingTarget target;
+        Module1::RunCapturedCommand(line, target, {.wait = &wait});
+        QCOMPARE(target.shownAsItCame, runsOn);
+        QCOMPARE(target.ended, runsOn);
+        QCOMPARE(target.end.endedEarly, end.endedEarly);
+        QCOMPARE(target.end.exitStatus, end.exitStatus);
+        QCOMPARE(target.end.signal, end.signal);
     }
 
     void cancelWithoutCommandDoesNothing()

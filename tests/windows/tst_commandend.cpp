@@ -1,0 +1,153 @@
+// The end of a command in the main window: where the pane's view is left,
+// and the label that tells how the command ended.
+#include "formfixture.h"
+
+#include "pane/outputpane.h"
+#include "windows/form1.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+class TestCommandEnd : public QObject
+{
+    Q_OBJECT
+
+    std::optional<FormFixture> m_fixture;
+
+    windows::Form1 &form() { return m_fixture->form(); }
+    pane::OutputPane &pane() { return *form().Text2; }
+    QLabel *statusLabel() { return form().findChild<QLabel *>(QStringLiteral("exitStatus")); }
+
+    bool showsLastLine()
+    {
+        return pane().firstVisibleLine() + pane().visibleLineCount() > pane().paneText().lineCount() - 1;
+    }
+
+    // The label's top edge in the pane's viewport.
+    int labelTop() { return pane().viewport()->mapFromGlobal(statusLabel()->mapToGlobal(QPoint())).y(); }
+    QRect labelInForm() { return QRect(statusLabel()->mapTo(&form(), QPoint()), statusLabel()->size()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture.emplace();
+        QVERIFY(m_fixture->isReady());
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // The label after a real command through /bin/sh (Esc pressed after
+    // escAfter ms, if not negative), and hidden once the next line is entered.
+    void labelTellsHowItEnded_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("escAfter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("next");
+        const QString next = QStringLiteral("echo next");
+        QTest::newRow("status 0") << "true" << -1 << QString() << next;
+        QTest::newRow("status 3") << "exit 3" << -1 << QStringLiteral("終了コード 3") << next;
+        QTest::newRow("status 3 after running on")
+            << "echo some; sleep 0.1; exit 3" << -1 << QStringLiteral("終了コード 3") << QStringLiteral("cd .");
+        QTest::newRow("a signal to the interpreter") << "kill -TERM $$" << -1 << QStringLiteral("シグナル 15 で終了")
+                                                     << next;
+        QTest::newRow("a signal to a command") << "sh -c 'kill -9 $$'" << -1 << QStringLiteral("シグナル 9 で終了")
+                                               << next;
+        QTest::newRow("Esc") << "echo started; sleep 100" << 200 << QStringLiteral("中断しました") << next;
+        QTest::newRow("Esc, then a cd that fails")
+            << "sleep 100" << 200 << QStringLiteral("中断しました") << QStringLiteral("cd /nonexistent/folder");
+    }
+    void labelTellsHowItEnded()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, escAfter);
+        QFETCH(QString, text);
+        QFETCH(QString, next);
+        if (escAfter >= 0)
+            QTimer::singleShot(escAfter, this, [this] { QTest::keyClick(form().Combo1, Qt::Key_Escape); });
+        m_fixture->enter(line);
+        QLabel *label = statusLabel();
+        QVERIFY(label);
+        QCOMPARE(label->isVisible(), !text.isEmpty());
+        if (!text.isEmpty()) {
+            QCOMPARE(label->text(), text);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), text);
+            // Over the bottom right corner of the pane's text area.
+            const QRect area(pane().viewport()->mapTo(&form(), QPoint()), pane().viewport()->size());
+            QVERIFY(area.contains(labelInForm()));
+            QCOMPARE(labelInForm().bottomRight(), area.bottomRight());
+        }
+        m_fixture->enter(next);
+        QVERIFY(!label->isVisible());
+    }
+
+    // However the output was shown, its last line can be scrolled above the label.
+    void labelCoversNoText_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("quick") << "seq 300; exit 3";
+        QTest::newRow("ran on") << "seq 300; sleep 0.2; seq 301 600; exit 3";
+    }
+    void labelCoversNoText()
+    {
+        QFETCH(QString, line);
+        m_fixture->enter(line);
+        QVERIFY(statusLabel()->isVisible());
+        QScrollBar *vertical = pane().verticalScrollBar();
+        vertical->setValue(vertical->maximum());
+        // The output ends in a line break: the text ends on the line before the last.
+        const qsizetype lastText = pane().paneText().lineCount() - 2;
+        QVERIFY(pane().characterRect(pane().paneText().lineStart(lastText + 1)).bottom() < labelTop());
+    }
+
+    // A quick command opens at the top; one that ran on keeps its tail in view
+    // when followed, and stays where the user scrolled (at scrollAt ms) if not.
+    void endOfCommandView_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("scrollAt");
+        QTest::addColumn<int>("expectedTop"); // -1: the tail is in view
+        const QString runsOn = QStringLiteral("seq 300; sleep 0.4; seq 301 600");
+        QTest::newRow("quick") << "seq 600" << -1 << 0;
+        QTest::newRow("quick, failing") << "seq 600; exit 3" << -1 << 0;
+        QTest::newRow("followed") << runsOn << -1 << -1;
+        QTest::newRow("followed, failing") << runsOn + QStringLiteral("; exit 3") << -1 << -1;
+        QTest::newRow("scrolled away") << runsOn << 200 << 10;
+        QTest::newRow("scrolled to the top") << runsOn << 200 << 0;
+    }
+    void endOfCommandView()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, scrollAt);
+        QFETCH(int, expectedTop);
+        bool scrolled = false;
+        if (scrollAt >= 0) {
+            QTimer::singleShot(scrollAt, this, [&] {
+                scrolled = pane().verticalScrollBar()->maximum() > expectedTop;
+                pane().verticalScrollBar()->setValue(expectedTop);
+            });
+        }
+        m_fixture->enter(line);
+        QCOMPARE(pane().paneText().lineCount(), 601);
+        if (scrollAt >= 0)
+            QVERIFY(scrolled);
+        if (expectedTop >= 0) {
+            QCOMPARE(pane().firstVisibleLine(), expectedTop);
+        } else {
+            QVERIFY(showsLastLine());
+            QCOMPARE(pane().firstVisibleLine(), pane().verticalScrollBar()->maximum());
+            if (statusLabel()->isVisible())
+                QVERIFY(pane().characterRect(pane().paneText().lineStart(600)).bottom() < labelTop());
+        }
+    }
+};
+
+QTEST_MAIN(TestCommandEnd)
+#include "tst_commandend.moc"
