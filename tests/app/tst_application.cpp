@@ -194,6 +194,9 @@ private Q_SLOTS:
         QProcessEnvironment environment = childEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // The leak checker of a sanitizer build needs a thread of its own at exit.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setWorkingDirectory(settingsFolder());
