@@ -43,8 +43,9 @@ private Q_SLOTS:
     }
     void cleanup() { m_fixture.reset(); }
 
-    // The label after a real command through /bin/sh (Esc pressed after
-    // escAfter ms, if not negative), and hidden once the next line is entered.
+    // The label after a real command through /bin/sh (Esc pressed escAfter ms
+    // after the pane began to show it, if not negative), and hidden once the
+    // next line is entered.
     void labelTellsHowItEnded_data()
     {
         QTest::addColumn<QString>("line");
@@ -60,9 +61,9 @@ private Q_SLOTS:
                                                      << next;
         QTest::newRow("a signal to a command") << "sh -c 'kill -9 $$'" << -1 << QStringLiteral("シグナル 9 で終了")
                                                << next;
-        QTest::newRow("Esc") << "echo started; sleep 100" << 200 << QStringLiteral("中断しました") << next;
+        QTest::newRow("Esc") << "echo started; sleep 100" << 100 << QStringLiteral("中断しました") << next;
         QTest::newRow("Esc, then a cd that fails")
-            << "sleep 100" << 200 << QStringLiteral("中断しました") << QStringLiteral("cd /nonexistent/folder");
+            << "sleep 100" << 100 << QStringLiteral("中断しました") << QStringLiteral("cd /nonexistent/folder");
     }
     void labelTellsHowItEnded()
     {
@@ -70,8 +71,14 @@ private Q_SLOTS:
         QFETCH(int, escAfter);
         QFETCH(QString, text);
         QFETCH(QString, next);
-        if (escAfter >= 0)
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (escAfter < 0 || !pane().isAppending())
+                return;
+            look.stop();
             QTimer::singleShot(escAfter, this, [this] { QTest::keyClick(form().Combo1, Qt::Key_Escape); });
+        });
+        look.start(10);
         m_fixture->enter(line);
         QLabel *label = statusLabel();
         QVERIFY(label);
