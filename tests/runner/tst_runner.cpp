@@ -552,8 +552,8 @@ private Q_SLOTS:
                                             << screen::OutputEnd{.signal = SIGKILL};
         QTest::newRow("a signal, ran on") << "sleep 0.1; kill -INT $$" << -1 << true
                                           << screen::OutputEnd{.signal = SIGINT};
-        QTest::newRow("Esc") << "sleep 100" << 200 << true << screen::OutputEnd{.endedEarly = true};
-        QTest::newRow("Esc, ignored by the command") << "trap '' TERM; while :; do sleep 0.05; done" << 200 << true
+        QTest::newRow("Esc") << "sleep 100" << 100 << true << screen::OutputEnd{.endedEarly = true};
+        QTest::newRow("Esc, ignored by the command") << "trap '' TERM; while :; do sleep 0.05; done" << 100 << true
                                                      << screen::OutputEnd{.endedEarly = true};
     }
     void outputEndTellsHowTheCommandEnded()
@@ -563,8 +563,10 @@ private Q_SLOTS:
         QFETCH(bool, runsOn);
         QFETCH(screen::OutputEnd, end);
         platform::EventLoopWait wait;
-        if (cancelAfter >= 0)
-            QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel);
+        if (cancelAfter >= 0) {
+            connect(&wait, &platform::EventLoopWait::waitStarted, &wait,
+                    [&] { QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel); });
+        }
         RecordingTarget target;
         Module1::RunCapturedCommand(line, target, {.wait = &wait});
         QCOMPARE(target.shownAsItCame, runsOn);
