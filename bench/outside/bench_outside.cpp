@@ -432,7 +432,7 @@ void OutsideBench::tab()
             m_x.type("\x1b");
             step(backToCat, cat);
         }
-        printRow(c.name, times, "<=", c.limit);
+        printRow(c.name, times, "<= limit", c.limit);
         m_x.type("\b\b\b\b");
     }
     record("cd " + m_fixture.work.string() + "\r");
