@@ -4,6 +4,10 @@
 # the output) and the reliability tests (soak, cancel storm, hostile output
 # on a real window). Any report fails the step; .ci/tsan.supp names the few
 # reports from inside Qt, which Debian does not build for ThreadSanitizer.
+# The tests run here start their children with posix_spawn or fork, never
+# with QProcess: Qt 6.4 starts a QProcess through a vfork-like clone, which
+# this ThreadSanitizer (GCC 12) takes for a fork of the whole test process;
+# it then stops checking the thread that started it and refuses new threads.
 set -euo pipefail
 apt-get update
 apt-get install -y $(cat packages.txt)

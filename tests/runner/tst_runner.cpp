@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -386,19 +385,18 @@ private Q_SLOTS:
         qputenv("TMPDIR", QFile::encodeName(shared));
 
         // The other user replaces every capture file it sees by a symlink to the victim.
-        QProcess swapper;
-        swapper.setChildProcessModifier(becomeOtherUserOrExit);
-        swapper.start(QStringLiteral("/bin/sh"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && [ ! -L \"$f\" ] "
-                                      "&& rm -f \"$f\" && ln -s \"$1\" \"$f\"; done; done"),
-                       shared, victim});
-        QVERIFY(swapper.waitForStarted());
+        const QByteArray sharedPath = QFile::encodeName(shared);
+        const QByteArray victimPath = QFile::encodeName(victim);
+        const pid_t swapper = startShellAsOtherUser(
+            "while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && [ ! -L \"$f\" ] "
+            "&& rm -f \"$f\" && ln -s \"$1\" \"$f\"; done; done",
+            {sharedPath.constData(), victimPath.constData()});
+        QVERIFY(swapper > 0);
         QByteArrayList outputs;
         for (int i = 0; i < 5; ++i)
             outputs << Module1::RunCapturedCommand(QStringLiteral("sleep 0.3; echo secret%1").arg(i));
-        swapper.kill();
-        swapper.waitForFinished();
+        ::kill(swapper, SIGKILL);
+        ::waitpid(swapper, nullptr, 0);
         const QByteArray victimAfter = testfiles::readFile(victim);
         QDir(QString::fromLatin1(base)).removeRecursively();
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
