@@ -1,4 +1,5 @@
-// Tab completion against its 20 ms target: the first scan of a PATH of 3,000
+// Complete() alone, without the list the user sees (bench_outside times Tab
+// until the list is on the screen), against a 20 ms target: the first scan of a PATH of 3,000
 // commands, command completions after it, a rescan after one PATH folder
 // changed, and file-name completions in a folder of 10,000 entries. The
 // fixtures live in a temporary folder; each row gives the median, the 95th
@@ -166,7 +167,8 @@ int main()
         std::fprintf(stderr, "could not make the fixtures\n");
         return 1;
     }
-    std::printf("PATH: %d commands in %d folders; a folder of %d entries\n", kCommands, kPathFolders, kEntries);
+    std::printf("Complete() alone, without the list; PATH: %d commands in %d folders; a folder of %d entries\n",
+                kCommands, kPathFolders, kEntries);
     printHeader();
 
     std::vector<double> scans;

@@ -2,8 +2,8 @@
 // Each measurement runs in a fresh child process of this program:
 //   --child pane N   Enter on a real Form1 until ExecuteCommandLine has set
 //                    the pane and the pane has repainted;
-//   --child floor N  the floor: the same line captured to a file by hand,
-//                    read, and decoded to UTF-16 with QString::fromUtf8.
+//   --child floor N  the floor: the same line captured to a file by hand and
+//                    read, no more (the pane keeps the bytes as they came).
 // A child prints: microseconds, idle RSS, peak RSS (VmHWM), output bytes.
 // The parent prints medians as table rows. --quick skips the 124 MB case and
 // runs each case 3 times. --today PATH also runs PATH --child pane N, the
@@ -52,9 +52,8 @@ int runFloor(const QByteArray &line)
     QElapsedTimer clock;
     clock.start();
     const QByteArray bytes = bench::floorCapture(line);
-    const QString text = QString::fromUtf8(bytes);
     const double elapsed = double(clock.nsecsElapsed()) / 1000.0;
-    if (text.isEmpty())
+    if (bytes.isEmpty())
         return 1;
     report(elapsed, idle, bytes.size());
     return 0;

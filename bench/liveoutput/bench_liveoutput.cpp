@@ -5,12 +5,12 @@
 //                         millisecond), idle and peak resident memory;
 //   --child random        1 GB of /dev/urandom: milliseconds from the
 //                         command's end until the next line has been
-//                         answered, idle and peak resident memory;
-//   --child lines         a line every 100 ms for 3 s, each holding the time
-//                         it was written: milliseconds until it was painted.
+//                         answered, idle and peak resident memory.
 // The parent prints medians and worst cases as table rows, against the
-// output budget or the limits the window has to keep. --quick runs fewer and
-// shorter rounds. Run it on the offscreen platform, in a private TMPDIR.
+// output budget or the limits the window has to keep. The Esc row is a
+// diagnosis on the offscreen platform; bench_outside times Esc as a user
+// meets it, and a line printed now and then. --quick runs fewer and shorter
+// rounds. Run it on the offscreen platform, in a private TMPDIR.
 #include "formfixture.h"
 #include "procstat.h"
 #include "table.h"
@@ -156,46 +156,6 @@ int runRandom(windows::Form1 &form)
     return 0;
 }
 
-// Notes, at each paint of the pane, the lines that show for the first time.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(pane::OutputPane *pane) : m_pane(pane) { pane->viewport()->installEventFilter(this); }
-    std::vector<double> latencies;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            const qint64 now = realtimeNanoseconds();
-            const panetext::PaneText &text = m_pane->paneText();
-            for (; m_seen + 1 < text.lineCount(); ++m_seen) {
-                bool ok = false;
-                const qint64 written =
-                    text.textBetween(text.lineStart(m_seen), text.lineEnd(m_seen)).toLongLong(&ok);
-                if (ok)
-                    latencies.push_back(double(now - written) / 1e6);
-            }
-        }
-        return false;
-    }
-
-private:
-    pane::OutputPane *m_pane;
-    qsizetype m_seen = 0;
-};
-
-int runLines(windows::Form1 &form)
-{
-    PaintWatch watch(form.Text2);
-    enter(form, QStringLiteral("for i in $(seq 30); do date +%s%N; sleep 0.1; done"));
-    for (const double latency : watch.latencies)
-        std::printf("%.3f ", latency);
-    std::printf("\n");
-    std::fflush(stdout);
-    std::_Exit(watch.latencies.size() == 30 ? 0 : 1);
-}
-
 // Random bytes meet fonts that lack the scripts they decode to; the font
 // engine's warnings about that say nothing about the figures.
 QtMessageHandler standardHandler = nullptr;
@@ -216,9 +176,7 @@ int runChild(int argc, char *argv[])
     const QByteArray mode = argv[2];
     if (mode == "yes")
         return runYes(form, std::atoi(argv[3]));
-    if (mode == "random")
-        return runRandom(form);
-    return runLines(form);
+    return runRandom(form);
 }
 
 std::vector<double> childFigures(const QStringList &arguments)
@@ -260,10 +218,10 @@ int runParent(int argc, char *argv[], bool quick)
     const QByteArray yes = "yes " + QByteArray::number(seconds) + " s, Esc: ";
     bench::printRow((yes + "peak RSS over idle / budget").constData(), worst(yesGrowth), budget, 1.6, "MB");
     bench::printLimitRow((yes + "peak disk of the capture file").constData(), worst(disk), 64, "MB");
-    bench::printLimitRow((yes + "Esc->idle, median of " + QByteArray::number(yesRounds)).constData(),
-                         bench::median(escape), 100, "ms");
-    bench::printLimitRow((yes + "Esc->idle, worst of " + QByteArray::number(yesRounds)).constData(), worst(escape),
-                         100, "ms");
+    bench::printFigureRow((yes + "offscreen Esc->idle, median of " + QByteArray::number(yesRounds)).constData(),
+                          bench::median(escape), "ms");
+    bench::printFigureRow((yes + "offscreen Esc->idle, worst of " + QByteArray::number(yesRounds)).constData(),
+                          worst(escape), "ms");
 
     const int randomRounds = quick ? 1 : 3;
     std::vector<double> answer, randomGrowth;
@@ -272,17 +230,10 @@ int runParent(int argc, char *argv[], bool quick)
         answer.push_back(f.at(0));
         randomGrowth.push_back((f.at(2) - f.at(1)) / MB);
     }
-    bench::printLimitRow("1 GB urandom: end->next line answered", bench::median(answer), 2000, "ms");
+    // Within what a user takes for at once.
+    bench::printLimitRow("1 GB urandom: end->next line answered", bench::median(answer), 100, "ms");
     bench::printRow("1 GB urandom: peak RSS over idle / budget", worst(randomGrowth), budget, 1.6, "MB");
 
-    const int lineRounds = quick ? 1 : 3;
-    std::vector<double> shown;
-    for (int i = 0; i < lineRounds; ++i) {
-        const std::vector<double> f = childFigures({QStringLiteral("lines")});
-        shown.insert(shown.end(), f.begin(), f.end());
-    }
-    bench::printLimitRow("line every 100 ms: written->painted, median", bench::median(shown), 100, "ms");
-    bench::printLimitRow("line every 100 ms: written->painted, worst", worst(shown), 100, "ms");
     return 0;
 }
 

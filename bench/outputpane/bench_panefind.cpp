@@ -1,13 +1,17 @@
 // Times the output pane's search over the output of `seq 1 15000000` (about
 // 124 MB) with a marker word after its last line: a whole search for the
-// marker next to memmem over the same bytes, the same search in 4 MB slices,
+// marker next to `grep -c -F` (with -i when folded) over the same bytes in a
+// file in the page cache, the same search in 4 MB slices,
 // a whole scan for a word that is not there, and single steps on a dense hit.
 #include "testfiles.h"
 
 #include "panetext/panefind.h"
 #include "panetext/panefindrun.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,25 +41,43 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void wholeSearch(const QByteArray &text, const QString &query, Qt::CaseSensitivity sensitivity, double target)
+constexpr double kWholeSearchLimit = 0.05; // seconds
+
+// Seconds grep takes to count the lines holding query in file, spawn included.
+double grepSeconds(const QString &file, const QString &query, Qt::CaseSensitivity sensitivity)
+{
+    QStringList arguments{QStringLiteral("-c"), QStringLiteral("-F")};
+    if (sensitivity == Qt::CaseInsensitive)
+        arguments << QStringLiteral("-i");
+    arguments << query << file;
+    return secondsOf([&] {
+        QProcess grep;
+        grep.start(QStringLiteral("grep"), arguments);
+        if (!grep.waitForFinished(-1) || grep.readAllStandardOutput().trimmed() != "1")
+            std::fprintf(stderr, "grep did not find the marker once\n");
+    });
+}
+
+void wholeSearch(const QByteArray &text, const QString &file, const QString &query, Qt::CaseSensitivity sensitivity,
+                 double target)
 {
     const panetext::PaneFind find(query, sensitivity);
     const qsizetype expected = text.size() - kMarker.size() - 1;
     std::vector<double> searches;
-    std::vector<double> memmems;
+    std::vector<double> greps;
     bool right = true;
     for (int i = 0; i < kRepeats; ++i) {
         panetext::PaneMatch match;
         searches.push_back(secondsOf([&] { match = find.next(text, 0); }));
-        const void *found = nullptr;
-        memmems.push_back(secondsOf([&] { found = memmem(text.constData(), size_t(text.size()), kMarker.constData(), size_t(kMarker.size())); }));
-        right = right && match.start == expected && static_cast<const char *>(found) - text.constData() == expected;
+        greps.push_back(grepSeconds(file, query, sensitivity));
+        right = right && match.start == expected;
     }
     const double search = median(searches);
-    const double reference = median(memmems);
-    std::printf("whole search, %-6s \"%s\": %.4f s, memmem %.4f s, ratio %.2f (targets <= 0.15 s, <= %.1fx)%s\n",
+    const double reference = median(greps);
+    const bool met = search <= kWholeSearchLimit && search / reference <= target;
+    std::printf("whole search, %-6s \"%s\": %.4f s, grep -c %.4f s, ratio %.2f (targets <= %.2f s, <= %.1fx) %s%s\n",
                 sensitivity == Qt::CaseSensitive ? "exact" : "folded", qPrintable(query), search, reference,
-                search / reference, target, right ? "" : "  WRONG MATCH");
+                search / reference, kWholeSearchLimit, target, met ? "met" : "MISSED", right ? "" : "  WRONG MATCH");
 
     std::vector<double> runs;
     double worstSlice = 0;
@@ -99,10 +121,12 @@ void denseSteps(const QByteArray &text)
         nexts.push_back(secondsOf([&] { find.next(text, offset, panetext::PaneFindWrap::Around); }));
         previouses.push_back(secondsOf([&] { find.previous(text, offset, panetext::PaneFindWrap::Around); }));
     }
+    const double worstNext = *std::max_element(nexts.begin(), nexts.end());
+    const double worstPrevious = *std::max_element(previouses.begin(), previouses.end());
     std::printf("dense hit \"1\", %d steps from spread offsets: next median %.4f ms, worst %.4f ms; "
-                "previous median %.4f ms, worst %.4f ms (target <= 1 ms)\n",
-                kSteps, median(nexts) * 1e3, *std::max_element(nexts.begin(), nexts.end()) * 1e3,
-                median(previouses) * 1e3, *std::max_element(previouses.begin(), previouses.end()) * 1e3);
+                "previous median %.4f ms, worst %.4f ms (target <= 1 ms) %s\n",
+                kSteps, median(nexts) * 1e3, worstNext * 1e3, median(previouses) * 1e3, worstPrevious * 1e3,
+                std::max(worstNext, worstPrevious) <= 1e-3 ? "met" : "MISSED");
 }
 
 } // namespace
@@ -112,8 +136,14 @@ int main()
     QByteArray text;
     const double made = secondsOf([&] { text = testfiles::seqOutput(kLastNumber) + kMarker + '\n'; });
     std::printf("text: %lld bytes, made in %.2f s\n", static_cast<long long>(text.size()), made);
-    wholeSearch(text, QStringLiteral("endmark"), Qt::CaseInsensitive, 3.0);
-    wholeSearch(text, QStringLiteral("ENDMARK"), Qt::CaseSensitive, 1.5);
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("panefind-seq.txt"));
+    QFile written(file);
+    if (!written.open(QIODevice::WriteOnly) || written.write(text) != text.size())
+        return 1;
+    written.close();
+    wholeSearch(text, file, QStringLiteral("endmark"), Qt::CaseInsensitive, 0.5);
+    wholeSearch(text, file, QStringLiteral("ENDMARK"), Qt::CaseSensitive, 1.5);
+    QFile::remove(file);
     absentWord(text, QStringLiteral("nowhere"));
     denseSteps(text);
     return 0;

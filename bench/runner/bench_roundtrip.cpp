@@ -1,7 +1,8 @@
 // Microseconds per call for `true` and `echo hi`: the floor (floorcapture.h),
 // Module1::RunCapturedCommand with its blocking wait, and Enter delivered to
 // Combo1 of a real Form1 until ExecuteCommandLine has set the pane (and, in a
-// second row, until the pane has also repainted). The three are interleaved
+// second row, until the pane has also repainted; these two are diagnoses
+// without targets, as the outside benchmark times what a user sees). The three are interleaved
 // so that drift of the machine hits all alike. --quick runs 30 rounds instead
 // of 400. Run it on the offscreen platform.
 #include "floorcapture.h"
@@ -135,9 +136,12 @@ int main(int argc, char *argv[])
                         "us");
         bench::printRow(("RunCapturedCommand+EventLoopWait `" + name + "`").constData(), bench::median(looped),
                         floorMedian, 1.10, "us");
-        bench::printRow(("Enter->pane set `" + name + "`").constData(), bench::median(pane), floorMedian, 1.10, "us");
-        bench::printRow(("Enter->pane painted `" + name + "`").constData(), bench::median(painted), floorMedian, 1.10,
+        // Synthetic events on the offscreen platform: where the window's time
+        // goes, not what a user sees; bench_outside times that.
+        bench::printRow(("offscreen Enter->pane set `" + name + "`").constData(), bench::median(pane), floorMedian, 0,
                         "us");
+        bench::printRow(("offscreen Enter->pane painted `" + name + "`").constData(), bench::median(painted),
+                        floorMedian, 0, "us");
         std::printf("  Enter->pane `%s` in phases (medians, %zu of %d rounds waited): %.1f us until the wait, "
                     "%.1f us waiting, %.1f us after it\n",
                     line, phases.wait.size(), rounds, bench::median(phases.before), bench::median(phases.wait),

@@ -34,4 +34,10 @@ void printLimitRow(const char *name, double figure, double limit, const char *un
     std::fflush(stdout);
 }
 
+void printFigureRow(const char *name, double figure, const char *unit)
+{
+    std::printf("%-44s %12.1f %-3s %16s %8s  %-9s %s\n", name, figure, unit, "-", "-", "-", "(diagnosis)");
+    std::fflush(stdout);
+}
+
 } // namespace bench

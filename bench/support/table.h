@@ -12,5 +12,7 @@ double median(std::vector<double> values);
 // prints the figure against an absolute limit instead (limit, unit).
 void printRow(const char *name, double figure, double floor, double targetRatio, const char *unit);
 void printLimitRow(const char *name, double figure, double limit, const char *unit);
+// A figure printed for diagnosis, with neither floor nor target.
+void printFigureRow(const char *name, double figure, const char *unit);
 
 } // namespace bench

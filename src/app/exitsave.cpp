@@ -1,6 +1,5 @@
 #include "app/exitsave.h"
 
-#include "settings/statepersistence.h"
 #include "windows/form1.h"
 
 #include <QCoreApplication>
@@ -17,7 +16,7 @@ windows::Form1 *watchedForm = nullptr;
 void saveIfStillOpen()
 {
     if (watchedForm && !watchedForm->isUnloading() && QCoreApplication::instance())
-        settings::SaveState(*watchedForm);
+        watchedForm->SaveState();
 }
 
 } // namespace

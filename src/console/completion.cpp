@@ -1,5 +1,6 @@
 #include "console/completion.h"
 
+#include "console/commandconsole.h"
 #include "console/folderentries.h"
 
 #include <QDir>
@@ -40,6 +41,32 @@ Matches fileMatches(const WordAtCaret &word, const QString &currentDirectory)
     return matches;
 }
 
+// The folder named by the path up to its last "/", as the program's cd takes it.
+QString folderOf(QStringView folderPart, const QString &currentDirectory)
+{
+    if (folderPart.startsWith(u"~/"))
+        return QDir::homePath() + folderPart.mid(1).toString();
+    return QDir(currentDirectory).filePath(folderPart.toString());
+}
+
+// The folders a cd path goes on to: the text after "cd " up to the caret, as it stands.
+Matches cdMatches(QStringView path, const QString &currentDirectory)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QStringView prefix = path.mid(slash + 1);
+    Matches matches;
+    matches.typedLength = prefix.size();
+    const QList<CompletionCandidate> entries =
+        FolderEntriesStartingWith(folderOf(path.first(slash + 1), currentDirectory), prefix);
+    for (const CompletionCandidate &entry : entries) {
+        if (entry.folder)
+            matches.candidates.append(entry);
+    }
+    return matches;
+}
+
+constexpr qsizetype kCdLength = 3; // "cd "
+
 // The candidates are sorted, so the first and the last differ soonest.
 QStringView commonBeginning(const QList<CompletionCandidate> &sorted)
 {
@@ -63,8 +90,9 @@ EditedLine Completion::lineWithCandidate(qsizetype index) const
         return m_site.typed;
     const CompletionCandidate &candidate = m_matches.at(index);
     const QString ending = candidate.folder ? QStringLiteral("/") : ClosingQuote(m_site.quote).toString() + u' ';
+    const QStringView rest = QStringView(candidate.name).mid(m_site.typedLength);
     return replaced(m_site.typed, m_site.from,
-                    QuoteForWord(QStringView(candidate.name).mid(m_site.typedLength), m_site.quote) + ending);
+                    (m_site.verbatim ? rest.toString() : QuoteForWord(rest, m_site.quote)) + ending);
 }
 
 Completion Complete(const EditedLine &typed, const QString &currentDirectory, CommandIndex &commands)
@@ -73,15 +101,22 @@ Completion Complete(const EditedLine &typed, const QString &currentDirectory, Co
     completion.line = {typed.text, std::clamp<qsizetype>(typed.caret, 0, typed.text.size())};
     if (typed.text.trimmed().isEmpty())
         return completion;
-    const WordAtCaret word = ParseWordAtCaret(completion.line.text, completion.line.caret);
+    const qsizetype caret = completion.line.caret;
+    const bool cdLine = ClassifyLine(completion.line.text) == LineKind::Directory && caret >= kCdLength;
+    WordAtCaret word;
+    if (cdLine)
+        word.insertAt = caret;
+    else
+        word = ParseWordAtCaret(completion.line.text, caret);
     if (!word.literal)
         return completion;
-    Matches matches = word.commandName && !word.value.contains(u'/') ? commandMatches(word.value, commands)
-                                                                      : fileMatches(word, currentDirectory);
+    Matches matches = cdLine ? cdMatches(QStringView(completion.line.text).first(caret).mid(kCdLength), currentDirectory)
+                      : word.commandName && !word.value.contains(u'/') ? commandMatches(word.value, commands)
+                                                                        : fileMatches(word, currentDirectory);
     if (matches.candidates.isEmpty())
         return completion;
 
-    completion.m_site = {completion.line, word.insertAt, matches.typedLength, word.openQuote};
+    completion.m_site = {completion.line, word.insertAt, matches.typedLength, word.openQuote, cdLine};
     completion.m_matches = std::move(matches.candidates);
     if (completion.m_matches.size() == 1) {
         completion.outcome = Completion::Outcome::Completed;
@@ -91,7 +126,8 @@ Completion Complete(const EditedLine &typed, const QString &currentDirectory, Co
     completion.outcome = Completion::Outcome::Choices;
     const QStringView common = commonBeginning(completion.m_matches).mid(matches.typedLength);
     if (!common.isEmpty())
-        completion.line = replaced(completion.m_site.typed, word.insertAt, QuoteForWord(common, word.openQuote));
+        completion.line = replaced(completion.m_site.typed, word.insertAt,
+                                   cdLine ? common.toString() : QuoteForWord(common, word.openQuote));
     for (const CompletionCandidate &candidate : std::as_const(completion.m_matches))
         completion.candidates << candidate.displayName();
     return completion;

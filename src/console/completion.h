@@ -48,6 +48,7 @@ private:
         qsizetype from = 0;        // start of the replaced text: the caret, or a dangling backslash before it
         qsizetype typedLength = 0; // how much of each candidate's name the word already holds
         QuoteStyle quote = QuoteStyle::None;
+        bool verbatim = false; // the program reads the line itself: nothing is quoted
     };
 
     Site m_site;
@@ -65,6 +66,10 @@ private:
 // (an open quote stays open, so the name can go on) and otherwise the quote
 // closed and a blank. Nothing is completed on a blank line, in a comment, or
 // in a word the shell would expand ($ or `), whose value Tab cannot know.
+//
+// A "cd " line is read by the program, not the shell: what follows "cd " up
+// to the caret is the path as it stands, and only folders complete it, each
+// put in as it is named, with "/".
 Completion Complete(const EditedLine &typed, const QString &currentDirectory, CommandIndex &commands);
 
 } // namespace console

@@ -7,10 +7,23 @@ namespace forms {
 
 namespace {
 
+// The families of the list that are installed, in its order; the whole list
+// when none is. Qt would pass over a missing family too, but only after
+// asking the system for stand-ins for it, a millisecond each at start-up.
+QStringList installedFamilies(const QStringList &families)
+{
+    QStringList installed;
+    for (const QString &family : families) {
+        if (QFontDatabase::hasFamily(family))
+            installed.append(family);
+    }
+    return installed.isEmpty() ? families : installed;
+}
+
 QFont designFont(const QStringList &families, QFont::StyleHint hint, qreal points, QFont::Weight weight)
 {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(installedFamilies(families));
     font.setStyleHint(hint);
     font.setPointSizeF(points);
     font.setWeight(weight);

@@ -1,24 +1,15 @@
 #include "icon/programicon.h"
 
-#include <QString>
-
-// A resource linked from a static library registers itself only when asked,
-// and the asking must be done outside any namespace.
-static void registerIconResource()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(quorvel_icon);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
+// The picture's source; quorvel.png, which the desktop installs, is made from it.
+#include "quorvel.xpm"
 
 namespace icon {
 
 QPixmap ProgramIconPixmap()
 {
-    registerIconResource();
-    return QPixmap(QStringLiteral(":/quorvel/quorvel.png"));
+    // Read from the array by Qt's own reader: a file or resource would go
+    // through the image plugins, each loaded at start-up to be asked about it.
+    return QPixmap(quorvel_xpm);
 }
 
 QIcon ProgramIcon()

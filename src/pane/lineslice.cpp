@@ -64,6 +64,36 @@ void LineLayouter::setFont(const QFont &font)
     clear();
 }
 
+void LineLayouter::setColors(const QColor &text, const QColor &background)
+{
+    m_palette.setColors(text, background);
+    clear();
+}
+
+void LineLayouter::applyStyles(const panetext::PaneText &text, LineSlice &slice) const
+{
+    const panetext::StyleRuns &runs = text.styleRuns();
+    if (runs.count() == 0)
+        return;
+    QList<QTextLayout::FormatRange> formats;
+    for (qsizetype i = std::max<qsizetype>(0, runs.runAt(slice.begin)); i < runs.count(); ++i) {
+        const panetext::StyleRuns::Run run = runs.run(i);
+        if (run.start >= slice.end)
+            break;
+        const qsizetype runEnd = i + 1 < runs.count() ? runs.run(i + 1).start : text.size();
+        const qsizetype from = std::max(run.start, slice.begin);
+        const qsizetype to = std::min(runEnd, slice.end);
+        if (from >= to || run.style == panetext::StyleTable::kPlain)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = slice.indexAt(text, from);
+        range.length = slice.indexAt(text, to) - range.start;
+        range.format = m_palette.format(text.style(run.style));
+        formats.append(range);
+    }
+    slice.layout.setFormats(formats);
+}
+
 std::unique_ptr<LineSlice> LineLayouter::layOut(const panetext::PaneText &text, qsizetype line, qsizetype firstColumn,
                                                 qsizetype lastColumn) const
 {
@@ -94,6 +124,7 @@ std::unique_ptr<LineSlice> LineLayouter::layOut(const panetext::PaneText &text, 
     slice->layout.setFont(*m_font);
     slice->layout.setTextOption(option);
     slice->layout.setCacheEnabled(true);
+    applyStyles(text, *slice);
     slice->layout.beginLayout();
     QTextLine textLine = slice->layout.createLine();
     textLine.setLineWidth(kUnboundedWidth);

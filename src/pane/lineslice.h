@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pane/stylepalette.h"
+
 #include <QTextLayout>
 
 #include <memory>
@@ -33,13 +35,14 @@ struct LineSlice
     qsizetype offsetAtX(const panetext::PaneText &text, qreal contentX) const;
 };
 
-// Lays out lines of a PaneText in the pane's font and keeps the layouts of
-// recently shown lines, so repainting the caret or the selection lays out
-// nothing.
+// Lays out lines of a PaneText in the pane's font, each run of a style in
+// its colours and weight, and keeps the layouts of recently shown lines, so
+// repainting the caret or the selection lays out nothing.
 class LineLayouter
 {
 public:
     void setFont(const QFont &font);
+    void setColors(const QColor &text, const QColor &background);
     void clear() { m_slices.clear(); }
     // Drops the layouts of line, whose text changed.
     void forget(qsizetype line) { m_slices.erase(line); }
@@ -56,7 +59,10 @@ private:
     std::unique_ptr<LineSlice> layOut(const panetext::PaneText &text, qsizetype line, qsizetype firstColumn,
                                       qsizetype lastColumn) const;
 
+    void applyStyles(const panetext::PaneText &text, LineSlice &slice) const;
+
     std::unique_ptr<QFont> m_font;
+    pane::StylePalette m_palette;
     qreal m_columnWidth = 8;
     int m_lineHeight = 16;
     std::unordered_map<qsizetype, std::unique_ptr<LineSlice>> m_slices;

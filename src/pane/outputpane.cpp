@@ -27,8 +27,14 @@ OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     setFont(forms::OutputPaneFont());
     m_layouter.setFont(font());
+    updateStyleColors();
     m_exitStatus = new ExitStatusLabel(this);
     setUpScrolling();
+}
+
+void OutputPane::updateStyleColors()
+{
+    m_layouter.setColors(palette().text().color(), palette().base().color());
 }
 
 void OutputPane::setUpScrolling()
@@ -231,6 +237,9 @@ void OutputPane::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         m_layouter.setFont(font());
         updateScrollRanges();
+        viewport()->update();
+    } else if (event->type() == QEvent::PaletteChange) {
+        updateStyleColors();
         viewport()->update();
     }
 }

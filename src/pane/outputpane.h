@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QString>
 
@@ -33,7 +34,8 @@ public:
     explicit OutputPane(QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    // Takes valid or invalid UTF-8; invalid bytes show as U+FFFD.
+    // Takes a command's output, valid or invalid UTF-8 (invalid bytes show
+    // as U+FFFD), and shows it as a terminal would (see PaneText).
     void setOutput(QByteArray utf8, const screen::OutputEnd &end) override;
     void clear();
 
@@ -43,7 +45,8 @@ public:
     // last line in view, the caret at its start; one the user scrolled away
     // from stays where it is.
     void beginOutput() override;
-    // utf8 must be valid UTF-8 of whole characters.
+    // utf8 must be valid UTF-8 of whole characters. It may rewrite the last
+    // line; a caret or selection there stays within the text.
     void appendOutput(QByteArrayView utf8) override;
     void endOutput(const screen::OutputEnd &end) override;
     bool isAppending() const { return m_appending; }
@@ -54,6 +57,7 @@ public:
     // hides it.
     void clearExitStatus();
 
+    // The text as shown, which is what is copied, saved and searched.
     QString text() const;
     QByteArray utf8() const;
 
@@ -83,6 +87,14 @@ public:
     void openFind();
     PaneFindField *findField() const { return m_findField; }
 
+    // A key that types or edits text (a printable character, Backspace,
+    // Enter, paste), which the read-only pane has no use for.
+    static bool isTypingKey(const QKeyEvent &event);
+
+Q_SIGNALS:
+    // A typing key pressed in the pane, for whatever edits text beside it.
+    void typed(const QKeyEvent &key);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -101,6 +113,7 @@ protected:
 
 private:
     void setUpScrolling();
+    void updateStyleColors();
     void refreshAppended();
     void followTail();
     void showExitStatus(const screen::OutputEnd &end);
@@ -141,6 +154,11 @@ private:
     bool m_followsTail = false;
     int m_roomBelowText = 0;
     qsizetype m_announced = 0; // bytes the screen reader has been told of
+    // While a screen reader listens: what it was told of the last line, from
+    // m_toldLineStart, until a rewrite of that line is announced.
+    qsizetype m_toldLineStart = -1;
+    QString m_toldLine;
+    qsizetype m_lowestChange = 0; // since the last announcement
     QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
     ExitStatusLabel *m_exitStatus = nullptr;

@@ -1,6 +1,8 @@
 // The pane while a command prints into it.
 #include "pane/outputpane.h"
 
+#include "panetext/textstring.h"
+
 #include <QAccessible>
 #include <QScrollBar>
 
@@ -18,6 +20,8 @@ void OutputPane::beginOutput()
     m_appending = true;
     m_followsTail = true;
     m_announced = 0;
+    m_lowestChange = 0;
+    m_toldLineStart = -1;
     m_sinceRefresh.invalidate();
 }
 
@@ -25,9 +29,20 @@ void OutputPane::appendOutput(QByteArrayView utf8)
 {
     if (utf8.isEmpty())
         return;
-    // Only the last line can change: it may go on in the new bytes.
-    m_layouter.forget(m_text.lineCount() - 1);
-    m_text.append(utf8);
+    // Only the last line can change: it may go on in the new bytes, or be
+    // rewritten by them.
+    const qsizetype lastLine = m_text.lineCount() - 1;
+    m_layouter.forget(lastLine);
+    if (QAccessible::isActive() && m_toldLineStart < 0 && m_announced > m_text.lineStart(lastLine)) {
+        m_toldLineStart = m_text.lineStart(lastLine);
+        m_toldLine = m_text.textBetween(m_toldLineStart, m_announced);
+    }
+    const qsizetype changed = m_text.append(utf8);
+    m_lowestChange = std::min(m_lowestChange, changed);
+    if (std::max(m_caret, m_anchor) > changed) {
+        m_caret = m_text.snap(m_caret);
+        m_anchor = m_text.snap(m_anchor);
+    }
     if (m_refreshTimer.isActive())
         return;
     const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : kRefreshMilliseconds;
@@ -49,12 +64,26 @@ void OutputPane::refreshAppended()
 
 void OutputPane::announceAppended()
 {
+    // What changed of the last line is taken back first, then told anew.
+    if (m_lowestChange < m_announced && m_toldLineStart >= 0 && m_lowestChange >= m_toldLineStart
+        && QAccessible::isActive()) {
+        const qsizetype units =
+            panetext::textString(m_text.bytes().constData() + m_toldLineStart, m_lowestChange - m_toldLineStart)
+                .size();
+        QAccessibleTextRemoveEvent remove(this, int(m_text.utf16At(m_lowestChange)), m_toldLine.mid(units));
+        QAccessible::updateAccessibility(&remove);
+        m_announced = m_lowestChange;
+    }
+    m_announced = std::min(m_announced, m_text.size());
     if (m_announced < m_text.size() && QAccessible::isActive()) {
         QAccessibleTextInsertEvent insert(this, int(m_text.utf16At(m_announced)),
                                           m_text.textBetween(m_announced, m_text.size()));
         QAccessible::updateAccessibility(&insert);
     }
     m_announced = m_text.size();
+    m_lowestChange = m_announced;
+    m_toldLineStart = -1;
+    m_toldLine.clear();
 }
 
 void OutputPane::endOutput(const screen::OutputEnd &end)

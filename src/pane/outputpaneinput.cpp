@@ -158,8 +158,32 @@ void OutputPane::keyPressEvent(QKeyEvent *event)
         copy();
     else if (event->matches(QKeySequence::SelectAll))
         selectAll();
-    else if (!handleNavigationKey(event))
-        event->ignore(); // read-only: nothing is typed or deleted
+    else if (handleNavigationKey(event))
+        return;
+    else if (isTypingKey(*event))
+        Q_EMIT typed(*event); // read-only: what is typed goes where text is edited
+    else
+        event->ignore();
+}
+
+bool OutputPane::isTypingKey(const QKeyEvent &event)
+{
+    if (event.matches(QKeySequence::Paste))
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        return modifiers == Qt::NoModifier;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !(modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier));
+    default:
+        break;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 void OutputPane::mousePressEvent(QMouseEvent *event)

@@ -152,6 +152,39 @@ void PaneFindField::showResult(panetext::PaneMatch match)
         return;
     m_pane->ensureVisible(match.start);
     m_pane->setSelection(match.start, match.end);
+    keepClearOf(match);
+}
+
+void PaneFindField::keepClearOf(panetext::PaneMatch match)
+{
+    place();
+    const QRect field = geometry();
+    const QPoint origin = m_pane->viewport()->geometry().topLeft();
+    const auto matchBox = [&] {
+        return m_pane->characterRect(match.start).united(m_pane->characterRect(match.end)).translated(origin);
+    };
+    if (!field.intersects(matchBox()))
+        return;
+    // Below the field, where the view can go up far enough.
+    QScrollBar *vertical = m_pane->verticalScrollBar();
+    const int lineHeight = std::max(1, matchBox().height());
+    const int rows = (field.bottom() + 1 - matchBox().top() + lineHeight - 1) / lineHeight;
+    const qsizetype row = m_pane->paneText().lineAt(match.start) - m_pane->firstVisibleLine();
+    if (vertical->value() >= rows && row + rows < m_pane->visibleLineCount()) {
+        vertical->setValue(vertical->value() - rows);
+        return;
+    }
+    // Left of it, where the text reaches far enough to the right.
+    QScrollBar *horizontal = m_pane->horizontalScrollBar();
+    const int shift = matchBox().right() + 1 - field.left();
+    if (horizontal->value() + shift <= horizontal->maximum() && matchBox().left() - shift >= origin.x()) {
+        horizontal->setValue(horizontal->value() + shift);
+        return;
+    }
+    // The text cannot move: the field makes way, to the bottom left corner
+    // (the right one holds the exit status).
+    const QRect area = m_pane->viewport()->geometry();
+    move(area.left(), std::max(area.top(), area.bottom() + 1 - field.height()));
 }
 
 void PaneFindField::showSearching(bool searching)

@@ -17,8 +17,9 @@ class OutputPane;
 // The find field over the pane's top right corner: typing searches from
 // where the caret was, Enter or F3 goes to the next match and Shift+Enter or
 // Shift+F3 to the previous one, wrapping at the ends, and Esc closes the
-// field and gives the focus back. The match found is selected in the pane;
-// when there is none the field is tinted and the selection stays.
+// field and gives the focus back. The match found is selected in the pane,
+// never under the field; when there is none the field is tinted and the
+// selection stays.
 class PaneFindField : public QFrame
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ private:
     void queryChanged();
     void search(qsizetype origin, panetext::PaneFindRun::Direction direction);
     void showResult(panetext::PaneMatch match);
+    // The match shown clear of the field, which lies over it otherwise.
+    void keepClearOf(panetext::PaneMatch match);
     void showSearching(bool searching);
     void setHighlighted(const panetext::PaneFind &find);
 

@@ -1,5 +1,7 @@
 #include "panetext/displaystring.h"
 
+#include "panetext/textstring.h"
+
 namespace panetext {
 
 namespace {
@@ -21,7 +23,7 @@ char16_t placeholderFor(char16_t c)
 
 QString displayString(const char *utf8, qsizetype size)
 {
-    QString shown = QString::fromUtf8(utf8, size);
+    QString shown = textString(utf8, size);
     QChar *chars = shown.data();
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const char16_t c = chars[i].unicode();

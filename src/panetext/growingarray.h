@@ -62,6 +62,8 @@ public:
         reserveMore(1);
         m_data[m_size++] = value;
     }
+    // Drops the values from index count on; the room stays reserved.
+    void truncate(qsizetype count) { m_size = std::min(m_size, count); }
     void clear()
     {
         std::free(m_data);

@@ -103,6 +103,12 @@ void LineTable::extend(const QByteArray &text, qsizetype from)
         run(m_starts);
 }
 
+void LineTable::rewind(const QByteArray &text, qsizetype from)
+{
+    const char *data = text.constData();
+    m_openColumns = columns::advance(data + m_openStart, data + std::max(m_openStart, from), 0);
+}
+
 template <typename Offset>
 void LineTable::scan(const char *data, qsizetype from, qsizetype size, GrowingArray<Offset> &starts)
 {

@@ -19,6 +19,10 @@ public:
     // Takes in what was appended to text since the last call: text[from,
     // size), where from is the size the text had then (0 after clear()).
     void extend(const QByteArray &text, qsizetype from);
+    // The last line changed from offset from on (from is at or after its
+    // start, and text[start, from) is as it was): what was measured past it
+    // is forgotten, and extend(text, from) takes in the rest.
+    void rewind(const QByteArray &text, qsizetype from);
     // The table of the empty text: one empty line.
     void clear();
 

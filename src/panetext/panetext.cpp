@@ -1,6 +1,7 @@
 #include "panetext/panetext.h"
 
 #include "panetext/columns.h"
+#include "panetext/controlscan.h"
 #include "codec/utf8.h"
 
 #include <QTextBoundaryFinder>
@@ -24,20 +25,38 @@ PaneText::PaneText()
     setUtf8({});
 }
 
-void PaneText::setUtf8(QByteArray bytes)
+void PaneText::setUtf8(QByteArray output)
 {
-    m_bytes = std::move(bytes);
+    m_styles.clear();
+    m_runs.clear();
+    m_reader.reset();
+    if (firstControl(output.constData(), output.size()) == output.size()) {
+        m_bytes = std::move(output);
+        m_line.reset();
+    } else {
+        m_bytes = QByteArray();
+        m_bytes.reserve(output.size());
+        m_line.reset();
+        m_reader.read(output.constData(), output.size(), m_line, m_styles);
+    }
     m_lines.clear();
     m_utf16.reset(&m_bytes);
     m_lineColumns = {};
     indexFrom(0);
 }
 
-void PaneText::append(QByteArrayView bytes)
+qsizetype PaneText::append(QByteArrayView output)
 {
-    const qsizetype from = size();
-    m_bytes.append(bytes);
-    indexFrom(from);
+    const qsizetype oldSize = size();
+    m_line.beginPiece();
+    m_reader.read(output.data(), output.size(), m_line, m_styles);
+    const qsizetype changed = m_line.lowestChange();
+    if (changed < oldSize) {
+        m_lines.rewind(m_bytes, changed);
+        m_utf16.truncate(changed);
+    }
+    indexFrom(changed);
+    return changed;
 }
 
 void PaneText::indexFrom(qsizetype from)
@@ -53,7 +72,7 @@ QString PaneText::textBetween(qsizetype begin, qsizetype end) const
 {
     begin = std::clamp<qsizetype>(begin, 0, size());
     end = std::clamp<qsizetype>(end, begin, size());
-    return QString::fromUtf8(m_bytes.constData() + begin, end - begin);
+    return textString(m_bytes.constData() + begin, end - begin);
 }
 
 qsizetype PaneText::lineEnd(qsizetype line) const

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "panetext/currentline.h"
 #include "panetext/linetable.h"
+#include "panetext/styleruns.h"
+#include "panetext/styletable.h"
+#include "panetext/terminalreader.h"
+#include "panetext/textstring.h"
 #include "panetext/utf16index.h"
 
 #include <QByteArray>
@@ -12,13 +17,17 @@
 
 namespace panetext {
 
-// The text of the output pane: the UTF-8 bytes exactly as set or appended,
-// and the tables that let a view find any line, column or UTF-16 offset
-// without walking the whole text. Appending grows the tables by the new bytes
-// only, and leaves the model exactly as setting the whole text would.
-// Positions are byte offsets on character boundaries. A line's content
-// excludes its break, LF or CR LF; a lone CR is an ordinary control character
-// of the line (a CR at the end becomes part of a break when an LF follows).
+// The text of the output pane: what a terminal would show of the output set
+// or appended, as UTF-8 without escape sequences, the styles of its
+// characters as runs beside it, and the tables that let a view find any
+// line, column or UTF-16 offset without walking the whole text. Output is
+// read as a terminal reads it (see TerminalReader and CurrentLine): output
+// without ESC, BS or a CR that no LF follows is the text byte for byte, and
+// goes in without a copy when set whole. Appending grows the tables by the
+// new bytes only (and by the last line when output rewrote it), and leaves
+// the model exactly as setting the whole output would. Positions are byte
+// offsets on character boundaries. A line's content excludes its break, LF
+// or CR LF; other control characters stay in the line.
 class PaneText
 {
 public:
@@ -26,15 +35,17 @@ public:
     PaneText(const PaneText &) = delete;
     PaneText &operator=(const PaneText &) = delete;
 
-    // bytes must be valid UTF-8.
-    void setUtf8(QByteArray bytes);
-    // bytes must be valid UTF-8 of whole characters.
-    void append(QByteArrayView bytes);
+    // output must be valid UTF-8.
+    void setUtf8(QByteArray output);
+    // output must be valid UTF-8 of whole characters; an escape sequence
+    // may go on in the next piece. Returns the first offset of the text that
+    // changed: the old size, unless the last line was rewritten.
+    qsizetype append(QByteArrayView output);
     void clear() { setUtf8({}); }
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }
-    QString text() const { return QString::fromUtf8(m_bytes); }
+    QString text() const { return textString(m_bytes.constData(), m_bytes.size()); }
     QString textBetween(qsizetype begin, qsizetype end) const;
 
     qsizetype lineCount() const { return m_lines.lineCount(); }
@@ -61,6 +72,9 @@ public:
     // The start of the character that covers column in line, and its column.
     std::pair<qsizetype, qsizetype> offsetAtColumn(qsizetype line, qsizetype column) const;
 
+    const StyleRuns &styleRuns() const { return m_runs; }
+    const TextStyle &style(quint32 index) const { return m_styles.style(index); }
+
     qsizetype utf16Size() const { return m_utf16.utf16Size(); }
     qsizetype utf16At(qsizetype offset) const { return m_utf16.utf16At(offset); }
     qsizetype offsetAtUtf16(qsizetype utf16Offset) const { return m_utf16.byteAt(utf16Offset); }
@@ -84,6 +98,10 @@ private:
     qsizetype snapBackward(qsizetype offset) const;
 
     QByteArray m_bytes;
+    StyleTable m_styles;
+    StyleRuns m_runs;
+    CurrentLine m_line{m_bytes, m_runs};
+    TerminalReader m_reader;
     LineTable m_lines;
     Utf16Index m_utf16;
     mutable LineColumns m_lineColumns;

@@ -1,5 +1,7 @@
 #include "panetext/selectionmimedata.h"
 
+#include "panetext/textstring.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +35,7 @@ QVariant SelectionMimeData::retrieveData(const QString &mimeType, QMetaType type
         return {};
     const char *begin = m_bytes.constData() + m_begin;
     if (type.id() == QMetaType::QString)
-        return QString::fromUtf8(begin, m_end - m_begin);
+        return textString(begin, m_end - m_begin);
     return QByteArray(begin, m_end - m_begin);
 }
 

@@ -28,6 +28,16 @@ void Utf16Index::appended(qsizetype oldSize, bool allAscii)
     m_indexedBytes = m_indexedUnits = oldSize;
 }
 
+void Utf16Index::truncate(qsizetype size)
+{
+    if (m_allAscii || size >= m_indexedBytes)
+        return;
+    const qsizetype block = size / kBlock;
+    m_indexedUnits = m_blockUnits[size_t(block)];
+    m_blockUnits.resize(size_t(block));
+    m_indexedBytes = block * kBlock;
+}
+
 qsizetype Utf16Index::unitsBetween(qsizetype from, qsizetype to) const
 {
     return codec::utf8::utf16Units(m_bytes->constData() + from, m_bytes->constData() + to);

@@ -17,6 +17,8 @@ class Utf16Index
 public:
     // The index of bytes, which may be appended to afterwards (see appended()).
     void reset(const QByteArray *bytes);
+    // The text was cut to size bytes, before bytes are appended again.
+    void truncate(qsizetype size);
     // Bytes were appended; allAscii tells whether the whole text still is ASCII.
     void appended(qsizetype oldSize, bool allAscii);
 

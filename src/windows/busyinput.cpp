@@ -7,7 +7,10 @@
 
 namespace windows {
 
-BusyInput::BusyInput(QWidget *window) : QObject(window), m_window(window) {}
+BusyInput::BusyInput(QWidget *window, QWidget *liveArea, QKeySequence closeKey)
+    : QObject(window), m_window(window), m_liveArea(liveArea), m_closeKey(std::move(closeKey))
+{
+}
 
 BusyInput::~BusyInput()
 {
@@ -44,29 +47,68 @@ void BusyInput::end()
     }
 }
 
-bool BusyInput::eventFilter(QObject *watched, QEvent *event)
+bool BusyInput::isInLiveArea(QObject *object) const
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape) {
-            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
-                Q_EMIT escapePressed();
-            return true;
-        }
-        m_heldKeys.push_back({watched, std::unique_ptr<QKeyEvent>(key->clone())});
+    auto *widget = qobject_cast<QWidget *>(object);
+    return widget && m_liveArea && (widget == m_liveArea || m_liveArea->isAncestorOf(widget));
+}
+
+bool BusyInput::passesNow(QObject *receiver, const QKeyEvent &key) const
+{
+    if (!isInLiveArea(receiver))
+        return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool menuKey = (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)
+        || (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier);
+    // The menu would wait for input that is held; Esc on the pane ends the
+    // command, in its find field it closes the field.
+    return !menuKey && !(key.key() == Qt::Key_Escape && receiver == m_liveArea);
+}
+
+bool BusyInput::keyEvent(QObject *watched, QKeyEvent &key)
+{
+    if (passesNow(watched, key))
+        return false;
+    const bool press = key.type() == QEvent::KeyPress;
+    if (key.key() == Qt::Key_Escape) {
+        if (press && !key.isAutoRepeat())
+            Q_EMIT escapePressed();
         return true;
     }
+    const QKeySequence pressed(key.keyCombination());
+    if (pressed == m_closeKey) {
+        if (press && !key.isAutoRepeat())
+            m_window->close();
+        return true;
+    }
+    if (key.matches(QKeySequence::Find)) {
+        if (press)
+            Q_EMIT findRequested();
+        return true;
+    }
+    m_heldKeys.push_back({watched, std::unique_ptr<QKeyEvent>(key.clone())});
+    return true;
+}
+
+bool BusyInput::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window system hands keys and clicks to a top-level window, which
+    // passes each on to the widget it is for: they are judged there, once.
+    const bool forWidget = watched->isWidgetType();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return forWidget && keyEvent(watched, *static_cast<QKeyEvent *>(event));
     case QEvent::ShortcutOverride:
-        // Accepted, so no shortcut of the window acts: the key is held as
-        // a key press instead.
+        // Accepted, so no shortcut of the window acts: the key comes as a
+        // key press instead, to be held or handed on.
         event->accept();
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
+        return forWidget && !isInLiveArea(watched);
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:

@@ -10,6 +10,7 @@
 #include "settings/statepersistence.h"
 #include "windows/busyinput.h"
 #include "windows/frmmenu.h"
+#include "windows/historysearchbar.h"
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
@@ -17,12 +18,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QStyle>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace windows {
 
@@ -84,6 +90,7 @@ void Form1::createControls()
 
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
+    connect(Text2, &pane::OutputPane::typed, this, &Form1::typeInTheBox);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -92,6 +99,9 @@ void Form1::createControls()
     Label1->installEventFilter(this);
     // A label lies under the command box that overlaps it.
     Label1->lower();
+
+    m_historySearch = new HistorySearchBar(Combo1, this);
+    connect(m_historySearch, &HistorySearchBar::runRequested, this, [this] { Combo1_KeyPress(13); });
 
     setTabOrder(Combo1, Text2);
     Combo1->setFocus();
@@ -112,11 +122,12 @@ void Form1::placeAtDesignGeometry()
 
 void Form1::holdInputWhileCommandsRun()
 {
-    m_busyInput = new BusyInput(this);
+    m_busyInput = new BusyInput(this, Text2, frmMenu::EndKey());
     connect(&m_commandWait, &platform::EventLoopWait::waitStarted, m_busyInput, &BusyInput::begin);
     connect(&m_commandWait, &platform::EventLoopWait::waitFinished, m_busyInput, &BusyInput::end);
     connect(m_busyInput, &BusyInput::escapePressed, &m_commandWait, &platform::EventLoopWait::cancel);
     connect(m_busyInput, &BusyInput::closeHeld, this, [this] { Label1->setText(ClosingAfterCommandMessage()); });
+    connect(m_busyInput, &BusyInput::findRequested, Text2, &pane::OutputPane::openFind);
 }
 
 void Form1::createMenuKeys()
@@ -168,14 +179,28 @@ QKeySequence Form1::BrowseKey()
 void Form1::Load()
 {
     settings::RestoreState(*this);
+    m_longHistory.load();
+    // Without a long history yet, it begins with the list's lines.
+    if (m_longHistory.lines().isEmpty()) {
+        for (int i = historyCount() - 1; i >= 0; --i)
+            m_longHistory.add(historyItem(i));
+    }
     // Adding the restored history made its first entry current; no entry
     // stays current, so Down picks the newest line first.
     setCommandText(QString());
 }
 
-void Form1::QueryUnload(int &, int)
+void Form1::SaveState()
 {
     settings::SaveState(*this);
+    if (const int error = m_longHistory.save())
+        std::fprintf(stderr, "quorvel: 履歴を保存できません (%s): %s\n",
+                     QFile::encodeName(m_longHistory.path()).constData(), std::strerror(error));
+}
+
+void Form1::QueryUnload(int &, int)
+{
+    SaveState();
     mod_RGN_UserFunction::CloseOtherForms(Name());
     forms::EndProcess();
 }
@@ -266,6 +291,7 @@ void Form1::Form_Resize()
     if (extent.width) {
         const int width = forms::TwipsToPixelsX(*extent.width);
         Label1->resize(width, Label1->height());
+        m_historySearch->resize(width, m_historySearch->height());
         Combo1->resize(width, Combo1->height());
         Text2->resize(width, Text2->height());
     }
@@ -311,7 +337,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     // The combo box keeps the focus and hands keys on to its line edit itself.
     if (watched == Combo1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (commandBoxKey(*key))
+        if (m_historySearch->secondEscape(*key) || commandBoxKey(*key))
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Handled here alone, so the combo box's own Enter handling never acts.
@@ -336,9 +362,25 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
 {
-    if (keyAscii == 13)
+    if (keyAscii == 13) {
+        recordInLongHistory(commandText());
         Text2->clearExitStatus();
+    }
     console::ExecuteCommandLine(*this, keyAscii);
+}
+
+void Form1::recordInLongHistory(const QString &line)
+{
+    if (line.size() <= console::kCommandLineLimit)
+        m_longHistory.add(line);
+}
+
+void Form1::typeInTheBox(const QKeyEvent &key)
+{
+    Combo1->setFocus(Qt::OtherFocusReason);
+    Combo1->lineEdit()->end(false);
+    const std::unique_ptr<QKeyEvent> again(key.clone());
+    QCoreApplication::sendEvent(Combo1, again.get());
 }
 
 QString Form1::commandText() const

@@ -2,6 +2,7 @@
 
 #include "console/commandindex.h"
 #include "console/consolescreen.h"
+#include "console/longhistory.h"
 #include "dialogs/folderbrowserscreen.h"
 #include "forms/forms.h"
 #include "platform/eventloopwait.h"
@@ -17,6 +18,7 @@ namespace windows {
 
 class BusyInput;
 class CompletionPopup;
+class HistorySearchBar;
 
 // The main window: the directory label, the command box and the output pane.
 // It routes its events; the console, the settings and the dialogs decide.
@@ -53,6 +55,12 @@ public:
 
     // The key that opens the folder browser, as a double-click on Label1 does.
     static QKeySequence BrowseKey();
+
+    // What the pane says when Ctrl+Enter finds no terminal.
+    static QString NoTerminalMessage();
+
+    // The state kept across starts: the settings and the long history.
+    void SaveState();
 
     // Mouse button codes as the handlers see them.
     enum ButtonCode { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
@@ -117,6 +125,14 @@ private:
     // edit menu. True when the key was used.
     bool commandBoxKey(const QKeyEvent &key);
     bool completeWordBeforeCaret();
+    // Ctrl+W, Ctrl+R and Ctrl+Enter.
+    void rubOutWordBeforeCaret();
+    void searchHistory();
+    void runInTerminal();
+    // A line Enter takes goes to the long history too.
+    void recordInLongHistory(const QString &line);
+    // A key typed in the pane goes to the end of the box, which takes the focus.
+    void typeInTheBox(const QKeyEvent &key);
     void openContextMenuOf(QWidget *widget, const QPoint &at);
     void Label1_DblClick();
     void openPopupMenu();
@@ -126,6 +142,8 @@ private:
     BusyInput *m_busyInput = nullptr;
     console::CommandIndex m_commands;
     CompletionPopup *m_completionPopup = nullptr;
+    console::LongHistory m_longHistory;
+    HistorySearchBar *m_historySearch = nullptr;
     bool m_sessionEnding = false;
 };
 

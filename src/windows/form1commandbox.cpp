@@ -1,12 +1,18 @@
-// The keys of the command box beyond Enter: history, Tab completion, find
-// and the edit menu from the keyboard.
+// The keys of the command box beyond Enter: history and its search, Tab
+// completion, Ctrl+W, Ctrl+Enter, find and the edit menu from the keyboard.
 #include "windows/form1.h"
 
+#include "console/commandconsole.h"
 #include "console/completion.h"
+#include "console/wordrubout.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
 #include "platform/error.h"
+#include "platform/terminal.h"
 #include "windows/completionpopup.h"
+#include "windows/historysearchbar.h"
+
+#include <QLabel>
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,6 +31,22 @@ bool Form1::commandBoxKey(const QKeyEvent &key)
     }
     if (key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier)
         return completeWordBeforeCaret();
+    if (modifiers == Qt::ControlModifier) {
+        switch (key.key()) {
+        case Qt::Key_W:
+            rubOutWordBeforeCaret();
+            return true;
+        case Qt::Key_R:
+            searchHistory();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            runInTerminal();
+            return true;
+        default:
+            break;
+        }
+    }
     const bool menuKey = (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)
         || (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier);
     if (menuKey) {
@@ -33,8 +55,8 @@ bool Form1::commandBoxKey(const QKeyEvent &key)
     }
     if (modifiers != Qt::NoModifier)
         return false;
-    // Up on the empty box picks the newest line, as Down does.
-    if (key.key() == Qt::Key_Up && Combo1->currentIndex() < 0 && Combo1->count() > 0
+    // Up or Down on the empty box picks the newest line, erased or never filled.
+    if ((key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) && Combo1->count() > 0
         && Combo1->currentText().isEmpty()) {
         Combo1->setCurrentIndex(0);
         return true;
@@ -77,6 +99,54 @@ bool Form1::completeWordBeforeCaret()
         return true;
     }
     return false;
+}
+
+void Form1::rubOutWordBeforeCaret()
+{
+    QLineEdit *edit = Combo1->lineEdit();
+    const int caret = edit->cursorPosition();
+    const int from = int(console::WordRubOutStart(edit->text(), caret));
+    if (from == caret)
+        return;
+    // As a selection deleted, so Ctrl+Z brings it back.
+    edit->setSelection(caret, from - caret);
+    edit->del();
+}
+
+void Form1::searchHistory()
+{
+    m_historySearch->start(m_longHistory.lines(), Label1->geometry());
+}
+
+QString Form1::NoTerminalMessage()
+{
+    return QStringLiteral("端末が見つかりません ($TERMINAL、x-terminal-emulator、xterm のいずれもありません)");
+}
+
+void Form1::runInTerminal()
+{
+    const QString line = commandText();
+    if (line.trimmed().isEmpty())
+        return;
+    if (line.size() > console::kCommandLineLimit) {
+        setOutputText(console::TooLongLineMessage(line));
+        setCommandText(QString());
+        return;
+    }
+    const QString terminal = platform::FindTerminal();
+    if (terminal.isEmpty()) {
+        setOutputText(NoTerminalMessage());
+        return;
+    }
+    recordInLongHistory(line);
+    console::AddToHistory(*this);
+    setCommandText(QString());
+    try {
+        if (!platform::StartInTerminal(terminal, line, platform::CurrentDirectory()))
+            setOutputText(console::CommandFailureMessage(line));
+    } catch (const platform::Error &) {
+        setOutputText(console::CommandFailureMessage(line)); // the current directory is gone
+    }
 }
 
 void Form1::openContextMenuOf(QWidget *widget, const QPoint &at)

@@ -114,6 +114,12 @@ private Q_SLOTS:
                                  "~tilde", "#hash", "brace{a,b}", "excl!", "new\nline", "tick`s"}),
                           false));
 
+        // What a cd line completes: folders only, beside a file of a like name.
+        const QString places = m_work + QStringLiteral("/places");
+        QVERIFY(makeFiles(places, names({"notes.txt", "My Notes.txt"}), false));
+        for (const char *folder : {"My Documents", "My Music", "it's here", "say \"hi\" & $x", "notes", ".cache"})
+            QVERIFY(QDir(places).mkdir(QString::fromUtf8(folder)));
+
         QVERIFY(makeFiles(root + QStringLiteral("/home"), names({"notes.md"}), false));
         QVERIFY(QDir(root + QStringLiteral("/home")).mkdir(QStringLiteral("docs")));
         m_savedHome = qgetenv("HOME");
@@ -216,7 +222,7 @@ private Q_SLOTS:
         QTest::newRow("every visible entry")
             << "ls ^" << S << "ls ^"
             << names({"alpha.txt", "alpine.log", "apps/", "beta", "cost$5", "gamma/", "it's & more", "linkdir/",
-                      "my dir/", "my file.txt", "odd/"});
+                      "my dir/", "my file.txt", "odd/", "places/"});
         QTest::newRow("no file") << "ls zz^" << N << "ls zz^" << none;
         QTest::newRow("redirection target") << "ls > al^" << S << "ls > alp^" << names({"alpha.txt", "alpine.log"});
         QTest::newRow("after a numbered redirection") << "ls 2>al^" << S << "ls 2>alp^"
@@ -263,6 +269,28 @@ private Q_SLOTS:
         QTest::newRow("variable") << "ls $HOME/n^" << N << "ls $HOME/n^" << none;
         QTest::newRow("open substitution") << "echo $(ls al^" << N << "echo $(ls al^" << none;
         QTest::newRow("after a substitution") << "echo $(ls al) be^" << C << "echo $(ls al) beta ^" << none;
+
+        // The program's own cd reads its line as it stands: folders only, nothing escaped.
+        QTest::newRow("cd, a blank") << "cd places/My D^" << C << "cd places/My Documents/^" << none;
+        QTest::newRow("cd, common part with a blank")
+            << "cd places/M^" << S << "cd places/My ^" << names({"My Documents/", "My Music/"});
+        QTest::newRow("cd, a quote") << "cd places/it^" << C << "cd places/it's here/^" << none;
+        QTest::newRow("cd, double quotes and a dollar")
+            << "cd places/sa^" << C << "cd places/say \"hi\" & $x/^" << none;
+        QTest::newRow("cd, a file beside a folder") << "cd places/no^" << C << "cd places/notes/^" << none;
+        QTest::newRow("cd, every visible folder")
+            << "cd places/^" << S << "cd places/^"
+            << names({"My Documents/", "My Music/", "it's here/", "notes/", "say \"hi\" & $x/"});
+        QTest::newRow("cd, hidden folder after a dot") << "cd places/.^" << C << "cd places/.cache/^" << none;
+        QTest::newRow("cd, only files") << "cd gamma/in^" << N << "cd gamma/in^" << none;
+        QTest::newRow("cd in capitals") << "CD places/My D^" << C << "CD places/My Documents/^" << none;
+        QTest::newRow("cd, a folder with a blank") << "cd my^" << C << "cd my dir/^" << none;
+        QTest::newRow("cd, absolute") << "cd {work}/places/My M^" << C << "cd {work}/places/My Music/^" << none;
+        QTest::newRow("cd, home") << "cd ~/d^" << C << "cd ~/docs/^" << none;
+        QTest::newRow("cd, home file") << "cd ~/n^" << N << "cd ~/n^" << none;
+        QTest::newRow("cd, a quote is a name") << "cd 'pla^" << N << "cd 'pla^" << none;
+        QTest::newRow("cd, a second blank is part of the path") << "cd  pla^" << N << "cd  pla^" << none;
+        QTest::newRow("cd, text after the caret") << "cd pla^ces" << C << "cd places/^ces" << none;
     }
     void completes()
     {
@@ -285,6 +313,7 @@ private Q_SLOTS:
         QTest::newRow("after a dangling backslash") << "ls my\\^" << "my dir/" << "ls my\\ dir/^";
         QTest::newRow("in an open quote") << "ls 'm^" << "my file.txt" << "ls 'my file.txt' ^";
         QTest::newRow("text after the caret") << "ls al^ | wc" << "alpha.txt" << "ls alpha.txt ^ | wc";
+        QTest::newRow("cd") << "cd places/M^" << "My Music/" << "cd places/My Music/^";
     }
     void completesWithChoice()
     {

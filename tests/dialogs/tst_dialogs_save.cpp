@@ -250,24 +250,32 @@ private Q_SLOTS:
 
     void writesThePaneTextExactly_data()
     {
-        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QByteArray>("existing"); // null: no file yet
-        QTest::newRow("one line, no line end") << QByteArray("abc") << QByteArray();
-        QTest::newRow("Japanese, several lines") << QByteArray("一行目\n二行目 ﾌｧｲﾙ\n三行目") << QByteArray();
-        QTest::newRow("CR LF line ends") << QByteArray("a\r\nb\r\n") << QByteArray();
-        QTest::newRow("ends in CR") << QByteArray("a\r") << QByteArray();
-        QTest::newRow("empty pane, new file") << QByteArray("") << QByteArray();
-        QTest::newRow("empty pane empties a file") << QByteArray("") << QByteArray("old content\n");
-        QTest::newRow("replaces a longer file whole") << QByteArray("new") << QByteArray("much longer old content\n");
+        QTest::addColumn<QByteArray>("text");     // as shown, and saved
+        QTest::newRow("one line, no line end") << QByteArray("abc") << QByteArray() << QByteArray("abc");
+        QTest::newRow("Japanese, several lines") << QByteArray("一行目\n二行目 ﾌｧｲﾙ\n三行目") << QByteArray()
+                                                 << QByteArray("一行目\n二行目 ﾌｧｲﾙ\n三行目");
+        QTest::newRow("CR LF line ends") << QByteArray("a\r\nb\r\n") << QByteArray() << QByteArray("a\r\nb\r\n");
+        QTest::newRow("ends in CR") << QByteArray("a\r") << QByteArray() << QByteArray("a");
+        QTest::newRow("coloured") << QByteArray("\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\n") << QByteArray()
+                                  << QByteArray("green and bold\n");
+        QTest::newRow("progress line") << QByteArray("progress 10%\rprogress 100%\n") << QByteArray()
+                                       << QByteArray("progress 100%\n");
+        QTest::newRow("empty pane, new file") << QByteArray("") << QByteArray() << QByteArray("");
+        QTest::newRow("empty pane empties a file") << QByteArray("") << QByteArray("old content\n") << QByteArray("");
+        QTest::newRow("replaces a longer file whole") << QByteArray("new") << QByteArray("much longer old content\n")
+                                                      << QByteArray("new");
     }
     void writesThePaneTextExactly()
     {
-        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, output);
         QFETCH(QByteArray, existing);
+        QFETCH(QByteArray, text);
         const QString path = inAppFolder(QStringLiteral("out.txt"));
         if (!existing.isNull())
             QVERIFY(writeFile(path, existing));
-        form().Text2->setOutput(text, {});
+        form().Text2->setOutput(output, {});
         bool asked = false;
         WhenModalOpens([&](QWidget *modal) {
             if (!existing.isNull())

@@ -43,10 +43,11 @@ void TestProgramIcon::usesOnlyTheClassicSixteenColours()
 
 void TestProgramIcon::matchesItsSourcePicture()
 {
-    // The PNG is generated from the XPM; a picture edited without regenerating shows here.
-    const QImage source(QStringLiteral(QUORVEL_ICON_SOURCE));
-    QVERIFY(!source.isNull());
-    QCOMPARE(iconImage(), source.convertToFormat(QImage::Format_ARGB32));
+    // The PNG the desktop installs is generated from the XPM the window
+    // shows; a picture edited without regenerating shows here.
+    const QImage installed(QStringLiteral(QUORVEL_ICON_PNG));
+    QVERIFY(!installed.isNull());
+    QCOMPARE(installed.convertToFormat(QImage::Format_ARGB32), iconImage());
 }
 
 void TestProgramIcon::showsTheDescribedPicture_data()

@@ -1,7 +1,9 @@
 // The output pane as a real widget on the offscreen platform.
 #include "testfiles.h"
 
+#include "pane/lineslice.h"
 #include "pane/outputpane.h"
+#include "pane/stylepalette.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -114,6 +117,12 @@ private Q_SLOTS:
     void endOfAppendingKeepsTheView_data();
     void endOfAppendingKeepsTheView();
     void appendingGrowsTheLastLine();
+    void stylesAreDrawn_data();
+    void stylesAreDrawn();
+    void everyForegroundReadsOnThePane();
+    void boldIsTheFontsBoldWeight();
+    void accessibleTextIsTheShownText();
+    void rewritingTheLastLineKeepsTheCaretInTheText();
 };
 
 void TestOutputPane::selectAllCopiesExactText_data()
@@ -127,7 +136,11 @@ void TestOutputPane::selectAllCopiesExactText_data()
                               << QStringLiteral("日本語のテキスト\r\n二行目");
     QTest::newRow("invalid bytes") << QByteArray("a\xFF\xFE b\xE3\x81")
                                    << QStringLiteral("a\uFFFD\uFFFD b\uFFFD\uFFFD");
-    QTest::newRow("controls and tabs") << QByteArray("x\0y\rz\tw", 7) << QString::fromUtf8("x\0y\rz\tw", 7);
+    QTest::newRow("controls and tabs") << QByteArray("x\0y\az\tw", 7) << QString::fromUtf8("x\0y\az\tw", 7);
+    QTest::newRow("colours") << QByteArray("\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\n")
+                             << QStringLiteral("green and bold\n");
+    QTest::newRow("progress line") << QByteArray("progress 10%\rprogress 100%\n") << QStringLiteral("progress 100%\n");
+    QTest::newRow("byte-order mark first") << QByteArray("\x1b[1m\xEF\xBB\xBFone") << QStringLiteral("\uFEFFone");
 }
 
 void TestOutputPane::selectAllCopiesExactText()
@@ -414,6 +427,7 @@ void TestOutputPane::accessibleTextEqualsPaneText_data()
     QTest::newRow("Japanese") << QByteArray("ファイルが見つかりません\r\n");
     QTest::newRow("invalid bytes") << QByteArray("ok\xC0\xAF\xFF end");
     QTest::newRow("emoji and controls") << QByteArray("\xF0\x9F\x98\x80\0\t\x1B[0m", 10);
+    QTest::newRow("byte-order mark starting lines") << QByteArray("\x1b[1m\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo");
 }
 
 void TestOutputPane::accessibleTextEqualsPaneText()
@@ -617,6 +631,119 @@ void TestOutputPane::appendingGrowsTheLastLine()
     pane->endOutput({});
     const QRect box = pane->characterRect(0);
     QCOMPARE(pane->positionAt(QPointF(pane->viewport()->width() - 1, box.center().y())), 6);
+}
+
+// Each style's run is drawn in its colours on the pane: the pixels of a
+// line of spaces in a background colour, the glyphs of coloured text.
+void TestOutputPane::stylesAreDrawn_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QColor>("drawn");   // a colour the line must show
+    QTest::addColumn<bool>("background"); // drawn behind the whole run
+
+    QTest::newRow("red background") << QByteArray("\x1b[41m        \x1b[0m") << QColor(0xC01C28) << true;
+    QTest::newRow("256-colour background") << QByteArray("\x1b[48;5;21m        \x1b[0m") << QColor(0, 0, 255) << true;
+    QTest::newRow("24-bit background") << QByteArray("\x1b[48;2;10;200;30m        \x1b[m") << QColor(10, 200, 30) << true;
+    QTest::newRow("inverse") << QByteArray("\x1b[7m        \x1b[27m") << QColor(Qt::black) << true;
+    QTest::newRow("green text") << QByteArray("\x1b[32m\u2588\u2588\u2588\x1b[0m") << QColor(0x1A7F37) << false;
+}
+
+void TestOutputPane::stylesAreDrawn()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QColor, drawn);
+    QFETCH(bool, background);
+    auto pane = shownPane(bytes);
+    QVERIFY(pane);
+    const QImage shot = pane->viewport()->grab().toImage();
+    const QRect box = pane->characterRect(0).united(pane->characterRect(pane->utf8().size() - 1));
+    int matching = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            matching += shot.pixelColor(x, y) == drawn ? 1 : 0;
+    if (background)
+        QVERIFY2(matching > box.width() * box.height() * 3 / 4, qPrintable(QString::number(matching)));
+    else
+        QVERIFY2(matching > 0, "no pixel in the colour");
+    // Outside the run the pane keeps its own background.
+    QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() - 2), pane->palette().base().color());
+}
+
+// Each of the 256 colours, and a pale 24-bit one, as text on the white pane
+// reaches a contrast of 4.5:1; on a background of its own a colour is kept.
+void TestOutputPane::everyForegroundReadsOnThePane()
+{
+    using panetext::TerminalColor;
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    pane::StylePalette palette;
+    palette.setColors(Qt::black, Qt::white);
+    QList<TerminalColor> colors{TerminalColor::rgb(255, 255, 180)};
+    for (int i = 0; i < 256; ++i)
+        colors << TerminalColor::indexed(i);
+    for (const TerminalColor color : colors) {
+        panetext::TextStyle style;
+        style.foreground = color;
+        const QTextCharFormat format = palette.format(style);
+        const QColor shown = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                                                : QColor(Qt::black);
+        const double contrast = 1.05 / (luminance(shown) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 gives %2").arg(color.code(), 0, 16).arg(contrast)));
+        style.background = TerminalColor::indexed(0);
+        QCOMPARE(palette.format(style).foreground().color(), palette.colorOf(color));
+    }
+}
+
+void TestOutputPane::boldIsTheFontsBoldWeight()
+{
+    auto pane = shownPane("\x1b[1mbold\x1b[0m plain");
+    QVERIFY(pane);
+    pane::LineLayouter layouter;
+    layouter.setFont(pane->font());
+    const pane::LineSlice &slice = layouter.slice(pane->paneText(), 0, 0, 400);
+    const QList<QTextLayout::FormatRange> formats = slice.layout.formats();
+    QCOMPARE(formats.size(), 1);
+    QCOMPARE(formats.at(0).start, 0);
+    QCOMPARE(formats.at(0).length, 4);
+    QCOMPARE(formats.at(0).format.fontWeight(), int(QFont::Bold));
+    QVERIFY(!formats.at(0).format.hasProperty(QTextFormat::FontFamilies));
+    QVERIFY(!formats.at(0).format.hasProperty(QTextFormat::FontPointSize));
+}
+
+void TestOutputPane::accessibleTextIsTheShownText()
+{
+    auto pane = shownPane("\x1b]0;title\x07\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\rGREEN\n");
+    QVERIFY(pane);
+    QAccessibleTextInterface *text = accessibleText(*pane);
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("GREEN and bold\n"));
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(1, QAccessible::WordBoundary, &start, &end), QStringLiteral("GREEN"));
+}
+
+// A progress line rewritten while a command runs: the caret and a selection
+// in it stay on character boundaries of the text as it is now.
+void TestOutputPane::rewritingTheLastLineKeepsTheCaretInTheText()
+{
+    auto pane = shownPane({});
+    QVERIFY(pane);
+    pane->beginOutput();
+    pane->appendOutput("done\n日本語 10%");
+    pane->setSelection(5, pane->utf8().size());
+    pane->appendOutput("\rx");
+    QCOMPARE(pane->utf8(), QByteArray("done\nx 本語 10%")); // x over half of 日
+    pane->setSelection(8, 9);
+    pane->appendOutput("\x1b[2K\r");
+    QCOMPARE(pane->utf8(), QByteArray("done\n"));
+    QCOMPARE(pane->caretPosition(), 5);
+    QCOMPARE(pane->anchorPosition(), 5);
+    pane->appendOutput("100%\n");
+    pane->endOutput({});
+    QCOMPARE(pane->text(), QStringLiteral("done\n100%\n"));
+    QVERIFY(!pane->grab().isNull());
 }
 
 QTEST_MAIN(TestOutputPane)

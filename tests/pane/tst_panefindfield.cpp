@@ -191,6 +191,21 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
     }
 
+    // The shown text is searched: a match runs across a change of colour,
+    // and an escape sequence is nothing to find.
+    void findsTheShownTextAcrossColours()
+    {
+        PaneWindow w("\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\n");
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(w.edit(), QStringLiteral("green and"));
+        QCOMPARE(w.selection(), Selection(0, 9));
+        QCOMPARE(w.selected(), QStringLiteral("green and"));
+        w.edit()->clear();
+        QTest::keyClicks(w.edit(), QStringLiteral("[0m"));
+        QVERIFY(w.field()->highlighted().matchesIn(w.pane->utf8(), 0, w.pane->utf8().size()).isEmpty());
+    }
+
     // Every match on the lines shown is drawn in the highlight colour while
     // the field is open; none once it is closed.
     void matchesAreHighlightedOnScreen()
@@ -259,6 +274,57 @@ private Q_SLOTS:
         QVERIFY(!w.field()->isSearching());
         QTest::qWait(50);
         QVERIFY(!w.pane->hasSelection());
+    }
+
+    // A match that would lie under the field is shown clear of it: the view
+    // scrolls it below the field, or sideways, or where the text cannot move,
+    // the field makes way.
+    void matchIsNeverUnderTheField_data()
+    {
+        QTest::addColumn<int>("matchLine");
+        QTest::addColumn<bool>("wideLine"); // a line wider than the pane, so the text can move sideways
+        QTest::newRow("found above the view") << 100 << false;
+        QTest::newRow("on the first line") << 0 << false;
+        QTest::newRow("on the first line of a wide text") << 0 << true;
+    }
+    void matchIsNeverUnderTheField()
+    {
+        QFETCH(int, matchLine);
+        QFETCH(bool, wideLine);
+        PaneWindow w("x\n");
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
+        const int fieldLeft = w.field()->geometry().left() - w.pane->viewport()->geometry().left();
+        QTest::keyClick(w.edit(), Qt::Key_Escape);
+        w.pane->setOutput("xx\n", {});
+        const int column = w.pane->characterRect(1).left() - w.pane->characterRect(0).left();
+        QVERIFY(column > 0);
+
+        QByteArray text;
+        for (int line = 0; line < 200; ++line) {
+            if (line == matchLine)
+                text += QByteArray(fieldLeft / column + 2, ' ') + "target";
+            else if (wideLine && line == 1)
+                text += QByteArray(500, 'w');
+            else
+                text += "line";
+            text += '\n';
+        }
+        w.pane->setOutput(text, {});
+        QTest::keyClick(w.pane, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(w.pane, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(w.edit(), QStringLiteral("target"));
+        QTRY_COMPARE(w.selected(), QStringLiteral("target"));
+
+        const QPoint origin = w.pane->viewport()->geometry().topLeft();
+        const QRect match = w.pane->characterRect(w.pane->selectionStart())
+                                .united(w.pane->characterRect(w.pane->selectionEnd() - 1))
+                                .translated(origin);
+        QVERIFY(w.pane->viewport()->geometry().contains(match));
+        QVERIFY2(!w.field()->geometry().intersects(match),
+                 qPrintable(QStringLiteral("field %1,%2 %3x%4, match %5,%6 %7x%8")
+                                .arg(w.field()->x()).arg(w.field()->y()).arg(w.field()->width()).arg(w.field()->height())
+                                .arg(match.x()).arg(match.y()).arg(match.width()).arg(match.height())));
     }
 };
 

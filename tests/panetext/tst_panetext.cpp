@@ -48,7 +48,9 @@ qsizetype referenceColumns(const QString &line)
 QByteArray randomText(QRandomGenerator &random, int length)
 {
     static const QList<QByteArray> pieces{"a", "b", "\n", "\n", "\r", "\r\n", "\t", QByteArray("\0", 1),
-                                          "é", "日", "😀", "e\xCC\x81", "  ", "0123456789"};
+                                          "é", "日", "😀", "e\xCC\x81", "  ", "0123456789",
+                                          "\b", "\x1b[31m", "\x1b[1;4m", "\x1b[0m", "\x1b[K", "\x1b[1K",
+                                          "\x1b[2K", "\x1b]0;title\x07", "\x1b[?25l"};
     QByteArray bytes;
     while (bytes.size() < length)
         bytes += pieces.at(random.bounded(int(pieces.size())));
@@ -82,8 +84,6 @@ void TestPaneText::lineTable_data()
     QTest::newRow("final LF opens an empty line") << QByteArray("ab\n") << QList<QByteArray>{"ab", ""} << qsizetype(2);
     QTest::newRow("CR LF is one break") << QByteArray("ab\r\ncd\r\n")
                                         << QList<QByteArray>{"ab", "cd", ""} << qsizetype(2);
-    QTest::newRow("lone CR stays in the line") << QByteArray("ab\rcd") << QList<QByteArray>{"ab\rcd"} << qsizetype(5);
-    QTest::newRow("CR CR LF keeps one CR") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a\r", "b"} << qsizetype(2);
     QTest::newRow("tab to the next multiple of 8") << QByteArray("abc\tx\n\t\t") << QList<QByteArray>{"abc\tx", "\t\t"}
                                                    << qsizetype(16);
     QTest::newRow("Japanese is two columns") << QByteArray("日本語\nab") << QList<QByteArray>{"日本語", "ab"}
@@ -92,7 +92,6 @@ void TestPaneText::lineTable_data()
                                                << qsizetype(1);
     QTest::newRow("NUL is one column") << QByteArray("a\0b", 3) << QList<QByteArray>{QByteArray("a\0b", 3)}
                                        << qsizetype(3);
-    QTest::newRow("CR at the very end is shown") << QByteArray("a\r") << QList<QByteArray>{"a\r"} << qsizetype(2);
     QTest::newRow("line break across a word boundary") << QByteArray("1234567\r\n89") << QList<QByteArray>{"1234567", "89"}
                                                        << qsizetype(7);
 }
@@ -116,10 +115,9 @@ void TestPaneText::lineTableMatchesReference()
 {
     QRandomGenerator random(20240611);
     for (int round = 0; round < 300; ++round) {
-        const QByteArray bytes = randomText(random, random.bounded(1, 200));
         panetext::PaneText text;
-        text.setUtf8(bytes);
-        const QList<ReferenceLine> expected = referenceLines(bytes);
+        text.setUtf8(randomText(random, random.bounded(1, 200)));
+        const QList<ReferenceLine> expected = referenceLines(text.bytes());
         QCOMPARE(text.lineCount(), expected.size());
         qsizetype widest = 0;
         for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -136,9 +134,9 @@ void TestPaneText::utf16OffsetsMatchQString()
 {
     QRandomGenerator random(7);
     // Several index blocks, so lookups cross block boundaries.
-    const QByteArray bytes = randomText(random, 20000);
     panetext::PaneText text;
-    text.setUtf8(bytes);
+    text.setUtf8(randomText(random, 20000));
+    const QByteArray bytes = text.bytes();
     QCOMPARE(text.utf16Size(), QString::fromUtf8(bytes).size());
     qsizetype units = 0;
     for (qsizetype offset = 0;;) {
@@ -157,9 +155,9 @@ void TestPaneText::columnsOfLongLine()
     // A long line with tabs and wide characters: the marks must give the
     // same columns as counting from the start.
     QRandomGenerator random(99);
-    QByteArray line = randomText(random, 30000).replace('\n', 'x').replace('\r', 'y');
     panetext::PaneText text;
-    text.setUtf8(line);
+    text.setUtf8(randomText(random, 30000).replace('\n', 'x').replace('\r', 'y'));
+    const QByteArray line = text.bytes();
     QCOMPARE(text.lineCount(), 1);
     for (qsizetype offset = 0; offset < line.size(); offset += 997) {
         offset = text.snap(offset);
@@ -198,12 +196,12 @@ void TestPaneText::appendingEqualsSettingWhole()
             at = next;
             // Looked at between pieces, so lazily built tables must grow too.
             if (random.bounded(8) == 0) {
-                QCOMPARE(grown.utf16Size(), QString::fromUtf8(bytes.first(at)).size());
+                QCOMPARE(grown.utf16Size(), QString::fromUtf8(grown.bytes()).size());
                 const qsizetype last = grown.lineCount() - 1;
                 grown.columnAt(last, grown.lineEnd(last));
             }
         }
-        QCOMPARE(grown.bytes(), bytes);
+        QCOMPARE(grown.bytes(), whole.bytes());
         QCOMPARE(grown.lineCount(), whole.lineCount());
         for (qsizetype line = 0; line < whole.lineCount(); ++line) {
             QCOMPARE(grown.lineStart(line), whole.lineStart(line));
@@ -212,7 +210,8 @@ void TestPaneText::appendingEqualsSettingWhole()
         }
         QCOMPARE(grown.widestColumns(), whole.widestColumns());
         QCOMPARE(grown.utf16Size(), whole.utf16Size());
-        for (qsizetype offset = 0; offset <= bytes.size(); offset = characterBoundaryAtOrAfter(bytes, offset + 1)) {
+        const QByteArray &shown = whole.bytes();
+        for (qsizetype offset = 0; offset <= shown.size(); offset = characterBoundaryAtOrAfter(shown, offset + 1)) {
             QCOMPARE(grown.utf16At(offset), whole.utf16At(offset));
             QCOMPARE(grown.offsetAtUtf16(whole.utf16At(offset)), offset);
         }

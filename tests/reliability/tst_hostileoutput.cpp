@@ -1,13 +1,15 @@
 // Hostile output through Enter on a real Form1 and a real /bin/sh: 1 MB of
-// random bytes, a single 10 MB line, NUL bytes and CR-only line ends. Each
-// shows in Text2, paints, can be saved (through the save item fsav and its
-// dialog) and copied (Ctrl+A, Ctrl+C), without a crash.
+// random bytes (escape sequences among them), a single 10 MB line, NUL bytes
+// and CR-only line ends. Each shows in Text2 as the pane's text model reads
+// it, paints, can be saved (through the save item fsav and its dialog) and
+// copied (Ctrl+A, Ctrl+C), without a crash.
 #include "formfixture.h"
 #include "modaldriver.h"
 #include "processcensus.h"
 #include "testfiles.h"
 
 #include "pane/outputpane.h"
+#include "panetext/panetext.h"
 #include "codec/codepage.h"
 #include "windows/form1.h"
 #include "windows/frmmenu.h"
@@ -85,7 +87,9 @@ private Q_SLOTS:
         for (char &c : bytes)
             c = char(generator.bounded(256));
         const QString path = fileHolding(bytes);
-        showsSavesAndCopies(QStringLiteral("cat ") + path, codec::toValidUtf8(bytes));
+        panetext::PaneText shown;
+        shown.setUtf8(codec::toValidUtf8(bytes));
+        showsSavesAndCopies(QStringLiteral("cat ") + path, shown.bytes());
     }
 
     void oneLineOfTenMegabytes()
@@ -98,13 +102,14 @@ private Q_SLOTS:
         showsSavesAndCopies(QStringLiteral("printf 'a\\000b\\000\\000c\\n\\000'"), QByteArray("a\0b\0\0c\n\0", 8));
     }
 
+    // Each line overwrites the one before, as in a terminal.
     void carriageReturnsOnly()
     {
-        QByteArray expected;
+        QByteArray output;
         for (int i = 0; i < 20000; ++i)
-            expected += "line " + QByteArray::number(i) + '\r';
-        const QString path = fileHolding(expected);
-        showsSavesAndCopies(QStringLiteral("cat ") + path, expected);
+            output += "line " + QByteArray::number(i) + '\r';
+        const QString path = fileHolding(output);
+        showsSavesAndCopies(QStringLiteral("cat ") + path, "line 19999");
     }
 };
 

@@ -21,8 +21,10 @@ FormFixture::FormFixture(Options options)
         qputenv("TMPDIR", QFile::encodeName(m_temporary->path()));
     }
     forms::SetEndProcessHandler(options.onEndProcess ? options.onEndProcess : [] {});
+    m_oldDataHome = qgetenv("XDG_DATA_HOME");
     if (!m_app.isValid() || !QDir().mkpath(workFolder()))
         return;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_app.filePath(QStringLiteral("data"))));
     settings::SetApplicationFilePathForTesting(m_app.filePath(QStringLiteral("quorvel")));
     reopen();
 }
@@ -45,6 +47,10 @@ FormFixture::~FormFixture()
     forms::SetEndProcessHandler({});
     settings::SetApplicationFilePathForTesting(QString());
     platform::ChangeDirectory(m_oldDirectory);
+    if (m_oldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
     if (m_temporary) {
         if (m_oldTemporary.isNull())
             qunsetenv("TMPDIR");
@@ -70,6 +76,11 @@ QString FormFixture::temporaryFolder() const
 QString FormFixture::settingsFile() const
 {
     return m_app.filePath(QStringLiteral("quorvel.ini"));
+}
+
+QString FormFixture::historyFile() const
+{
+    return m_app.filePath(QStringLiteral("data/quorvel/history"));
 }
 
 QString FormFixture::makeFolder(const QString &relativePath) const

@@ -13,8 +13,10 @@ namespace windows { class Form1; }
 // A real main window, shown on the offscreen platform, as a portable copy in
 // a folder of its own opens it: the executable is taken to lie in
 // appFolder(), so its settings file is there, and the current directory is
-// workFolder(). Closing the window does not end the test: the end of the
-// process runs onEndProcess instead. Everything is put back when it goes.
+// workFolder(). Its data folder (XDG_DATA_HOME, where the long history
+// lives) is a folder of its own too. Closing the window does not end the
+// test: the end of the process runs onEndProcess instead. Everything is put
+// back when it goes.
 class FormFixture
 {
 public:
@@ -43,6 +45,7 @@ public:
     QString workFolder() const;
     QString temporaryFolder() const;
     QString settingsFile() const;
+    QString historyFile() const;
     // A path below appFolder(), its folders created.
     QString makeFolder(const QString &relativePath) const;
 
@@ -54,6 +57,7 @@ private:
     QTemporaryDir m_app;
     std::optional<QTemporaryDir> m_temporary;
     QByteArray m_oldTemporary;
+    QByteArray m_oldDataHome;
     QString m_oldDirectory;
     QPointer<windows::Form1> m_form;
     bool m_ready = false;

@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -208,7 +211,15 @@ private Q_SLOTS:
     {
         auto *pane = form().findChild<pane::OutputPane *>(QStringLiteral("Text2"));
         QVERIFY(pane);
-        QCOMPARE(pane->font().families().value(0), QStringLiteral("ＭＳ ゴシック"));
+        // The design's font where it is installed, else the first of its stand-ins that is.
+        QStringList installed;
+        for (const char *family : {"ＭＳ ゴシック", "Noto Sans Mono CJK JP", "IPAGothic"}) {
+            if (QFontDatabase::hasFamily(QString::fromUtf8(family)))
+                installed.append(QString::fromUtf8(family));
+        }
+        QVERIFY(!installed.isEmpty());
+        QCOMPARE(pane->font().families().value(0), installed.first());
+        QCOMPARE(QFontInfo(pane->font()).family(), installed.first());
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(pane->text().isEmpty());
@@ -342,6 +353,32 @@ private Q_SLOTS:
         QCOMPARE(form().Text2->firstVisibleLine(), 0);
     }
 
+    // Output as a terminal shows it, quick or shown as it comes with its
+    // sequences cut between reads.
+    void outputReadsAsATerminalShowsIt_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("progress line") << QStringLiteral("printf 'progress 10%%\\rprogress 100%%\\n'")
+                                       << QStringLiteral("progress 100%\n");
+        QTest::newRow("colours") << QStringLiteral("printf '\\033[32mgreen\\033[0m and \\033[1mbold\\033[0m\\n'")
+                                 << QStringLiteral("green and bold\n");
+        QTest::newRow("grep --color=always") << QStringLiteral("echo foo bar | grep --color=always foo")
+                                             << QStringLiteral("foo bar\n");
+        QTest::newRow("cut between reads")
+            << QStringLiteral("printf 'step 1\\r'; sleep 0.3; printf '\\033[1'; sleep 0.3; printf 'mstep 2\\033]0;t'; "
+                              "sleep 0.3; printf '\\007\\033[0m\\n'")
+            << QStringLiteral("step 2\n");
+    }
+    void outputReadsAsATerminalShowsIt()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        type(line);
+        QCOMPARE(form().Text2->text(), shown);
+        QCOMPARE(form().Text2->utf8(), shown.toUtf8());
+    }
+
     void keysTypedMeanwhileAreKeptClicksDropped()
     {
         QTimer::singleShot(100, [this] {
@@ -389,6 +426,94 @@ private Q_SLOTS:
         QVERIFY2(sinceSecondClose.elapsed() < 5000, qPrintable(QString::number(sinceSecondClose.elapsed())));
         QTRY_COMPARE(m_ends, 1);
         QVERIFY(testfiles::readFile(m_fixture->settingsFile()).contains("COMBO0=sleep 100"));
+    }
+
+    // Ctrl+Q is the close box: the notice, then the end of the command and
+    // of the program. Keys and clicks while a command runs come as the window
+    // system brings them, through the window.
+    void ctrlQTwiceEndsTheCommandAndTheProgram()
+    {
+        QString caption;
+        QElapsedTimer sinceSecond;
+        QTimer::singleShot(100, [&] {
+            QTest::keyClick(form().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            caption = form().Label1->text();
+            QCOMPARE(m_ends, 0);
+            QTimer::singleShot(100, [&] {
+                sinceSecond.start();
+                QTest::keyClick(form().windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            });
+        });
+        type(QStringLiteral("sleep 100"));
+        QCOMPARE(caption, windows::Form1::ClosingAfterCommandMessage());
+        QVERIFY(sinceSecond.isValid());
+        QVERIFY2(sinceSecond.elapsed() < 5000, qPrintable(QString::number(sinceSecond.elapsed())));
+        QTRY_COMPARE(m_ends, 1);
+        QVERIFY(testfiles::readFile(m_fixture->settingsFile()).contains("COMBO0=sleep 100"));
+    }
+
+    // The pane's keys act while a command prints: Ctrl+F finds in the output
+    // so far, Esc in the field closes it; a key typed in the box waits for
+    // the command's end, and Esc then ends the command.
+    void findWhileACommandRuns()
+    {
+        bool fieldOpened = false;
+        QString found;
+        QString boxMeanwhile;
+        QTimer::singleShot(100, [&] {
+            QTRY_VERIFY(form().Text2->text().contains(QLatin1String("started")));
+            QWindow *window = form().windowHandle();
+            QTest::keyClick(window, Qt::Key_X);
+            QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+            pane::PaneFindField *field = form().Text2->findField();
+            fieldOpened = field && field->isVisible();
+            if (!fieldOpened)
+                return;
+            for (Qt::Key key : {Qt::Key_T, Qt::Key_A, Qt::Key_R, Qt::Key_T})
+                QTest::keyClick(window, key);
+            QTRY_VERIFY(form().Text2->hasSelection());
+            found = form().Text2->selectedText();
+            QTest::keyClick(window, Qt::Key_Escape);
+            boxMeanwhile = form().Combo1->currentText();
+            QVERIFY(!field->isVisible());
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        type(QStringLiteral("echo started; sleep 100"));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(fieldOpened);
+        QCOMPARE(found, QStringLiteral("tart"));
+        QCOMPARE(boxMeanwhile, QStringLiteral("echo started; sleep 100")); // the x waits
+        QCOMPARE(form().Text2->text(), QStringLiteral("started\n"));
+        QTRY_COMPARE(form().Combo1->currentText(), QStringLiteral("x"));
+    }
+
+    // Clicking in the pane, select-all, copying and scrolling act while a
+    // command prints.
+    void selectAndCopyWhileACommandRuns()
+    {
+        QString copied;
+        bool focused = false;
+        bool scrolled = false;
+        QTimer::singleShot(100, [&] {
+            QTRY_VERIFY(form().Text2->text().endsWith(QLatin1String("\n100\n")));
+            QWindow *window = form().windowHandle();
+            const QPoint inPane = form().Text2->viewport()->mapTo(&form(), QPoint(3, 3));
+            QTest::mouseClick(window, Qt::LeftButton, {}, inPane);
+            focused = form().Text2->hasFocus();
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+            scrolled = form().Text2->firstVisibleLine() == 0;
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        type(QStringLiteral("seq 1 100; sleep 100"));
+        QVERIFY(focused);
+        QCOMPARE(copied.left(4), QStringLiteral("1\n2\n"));
+        QVERIFY(copied.endsWith(QStringLiteral("100\n")));
+        QVERIFY(scrolled);
     }
 
     void closeWhileADialogIsOpenRaisesTheDialog()

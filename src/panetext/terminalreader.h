@@ -1,0 +1,53 @@
+#pragma once
+
+#include "panetext/sgr.h"
+#include "panetext/sgrcache.h"
+#include "panetext/textstyle.h"
+
+#include <QtGlobal>
+
+namespace panetext {
+
+class CurrentLine;
+class StyleTable;
+
+// Reads output as a terminal does and hands the current line what it
+// shows: characters and line breaks, CR, BS, the styles of SGR and erase in
+// line. Every other escape sequence, control sequence or control string
+// (OSC, DCS, SOS, PM, APC) is read to its end and dropped. A sequence may be
+// cut anywhere between two pieces: what was read of it is kept until the
+// next piece. A malformed sequence ends at the first byte that cannot belong
+// to it (a control, a non-ASCII character), which then counts as output; a
+// control string that never ends stops at the next line break, so the text
+// after it still shows.
+class TerminalReader
+{
+public:
+    void reset();
+    void read(const char *data, qsizetype size, CurrentLine &line, StyleTable &styles);
+
+private:
+    enum class State : quint8 { Ground, Escape, EscapeIntermediate, Control, String, StringEscape };
+
+    void startControl();
+    void parameterByte(unsigned char byte);
+    // After an ESC: a whole SGR or erase in line sequence read at once, with
+    // the position after it; else the position to go on from byte by byte.
+    const char *readWholeControl(const char *p, const char *end, CurrentLine &line, StyleTable &styles);
+    // Takes one byte of a control sequence; false when it ends the
+    // sequence without being part of it.
+    bool controlByte(unsigned char byte, CurrentLine &line, StyleTable &styles);
+    void dispatch(unsigned char final, CurrentLine &line, StyleTable &styles);
+
+    State m_state = State::Ground;
+    ControlParameters m_parameters;
+    int m_parameterIndex = -1; // may pass the last one kept
+    bool m_private = false;
+    bool m_intermediate = false;
+    bool m_malformed = false;
+    TextStyle m_style;
+    quint32 m_styleIndex = 0; // of m_style
+    SgrCache m_sgrCache;
+};
+
+} // namespace panetext

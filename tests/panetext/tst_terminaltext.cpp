@@ -1,0 +1,253 @@
+// Output read as a terminal shows it: what the pane's text holds for each
+// byte sequence, whole and split at every byte across two reads, and the
+// style runs that SGR sequences leave beside it.
+#include "panetext/panetext.h"
+#include "panetext/textstring.h"
+#include "codec/codepage.h"
+
+#include <QTest>
+
+using panetext::TerminalColor;
+using panetext::TextStyle;
+
+namespace {
+
+// The pane's text of output read in the given pieces, each decoded as the
+// live capture decodes it.
+QByteArray shownInPieces(const QByteArrayList &pieces, panetext::PaneText &text)
+{
+    codec::Utf8Stream stream;
+    text.clear();
+    for (const QByteArray &piece : pieces) {
+        QByteArray decoded;
+        stream.decode(piece, decoded);
+        text.append(decoded);
+    }
+    QByteArray rest;
+    stream.finish(rest);
+    text.append(rest);
+    return text.bytes();
+}
+
+QString describe(const TextStyle &style)
+{
+    const auto color = [](TerminalColor c) {
+        switch (c.kind()) {
+        case TerminalColor::Kind::Default:
+            return QStringLiteral("-");
+        case TerminalColor::Kind::Indexed:
+            return QString::number(c.index());
+        case TerminalColor::Kind::Rgb:
+            return QStringLiteral("#%1%2%3")
+                .arg(c.red(), 2, 16, QLatin1Char('0'))
+                .arg(c.green(), 2, 16, QLatin1Char('0'))
+                .arg(c.blue(), 2, 16, QLatin1Char('0'));
+        }
+        return QString();
+    };
+    QStringList parts{color(style.foreground) + QLatin1Char('/') + color(style.background)};
+    const std::pair<TextStyle::Flag, const char *> flags[] = {
+        {TextStyle::Bold, "bold"},       {TextStyle::Faint, "faint"},     {TextStyle::Italic, "italic"},
+        {TextStyle::Underline, "under"}, {TextStyle::Inverse, "inverse"}, {TextStyle::Strikeout, "strike"},
+    };
+    for (const auto &[flag, name] : flags)
+        if (style.has(flag))
+            parts << QLatin1String(name);
+    return parts.join(QLatin1Char(' '));
+}
+
+// Runs as "start:style" items, the plain style as "-/-".
+QByteArrayList runsOf(const panetext::PaneText &text)
+{
+    QByteArrayList runs;
+    const panetext::StyleRuns &styleRuns = text.styleRuns();
+    for (qsizetype i = 0; i < styleRuns.count(); ++i) {
+        const auto run = styleRuns.run(i);
+        runs << QByteArray::number(run.start) + ':' + describe(text.style(run.style)).toUtf8();
+    }
+    return runs;
+}
+
+} // namespace
+
+class TestTerminalText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shownText_data();
+    void shownText();
+    void styleRuns_data();
+    void styleRuns();
+    void progressLineRewrittenOftenStaysOneShortLine();
+    void rewritesKeepTheTablesRight();
+};
+
+void TestTerminalText::shownText_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("plain lines") << QByteArray("total 8\nabc\n") << QByteArray("total 8\nabc\n");
+    QTest::newRow("progress line") << QByteArray("progress 10%\rprogress 100%\n") << QByteArray("progress 100%\n");
+    QTest::newRow("CR LF is one break") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QByteArray("a\r\nb");
+    QTest::newRow("shorter text overwrites the start") << QByteArray("abcdef\rXY\n") << QByteArray("XYcdef\n");
+    QTest::newRow("CR at the end") << QByteArray("abc\r") << QByteArray("abc");
+    QTest::newRow("CR then CR LF") << QByteArray("ab\rc\r\n") << QByteArray("cb\r\n");
+    QTest::newRow("ended lines stay") << QByteArray("one\ntwo\rTWO\n\rx") << QByteArray("one\nTWO\nx");
+    QTest::newRow("CR-only lines") << QByteArray("line 1\rline 2\rline 3\r") << QByteArray("line 3");
+    QTest::newRow("backspace") << QByteArray("abc\b\bXY") << QByteArray("aXY");
+    QTest::newRow("backspace at the start") << QByteArray("\b\bab\n\bc") << QByteArray("ab\nc");
+    QTest::newRow("spinner") << QByteArray("working |\b/\b-\b\\\bdone\n") << QByteArray("working done\n");
+    QTest::newRow("backspace over a wide character") << QByteArray("日本\bX") << QByteArray("日X");
+    QTest::newRow("narrow over half a wide character") << QByteArray("日本語\rX") << QByteArray("X 本語");
+    QTest::newRow("wide over two narrow") << QByteArray("abc\r日") << QByteArray("日c");
+    QTest::newRow("backspace over a combining mark") << QByteArray("e\xCC\x81\bx") << QByteArray("x");
+    QTest::newRow("tab moves over the line") << QByteArray("abcdefghij\r\tX") << QByteArray("abcdefghXj");
+    QTest::newRow("tab past the end") << QByteArray("abc\r\t\tX") << QByteArray("abc\t\tX");
+    QTest::newRow("plain tabs") << QByteArray("a\tb\n") << QByteArray("a\tb\n");
+    QTest::newRow("erase to the end") << QByteArray("abcdef\b\b\b\x1b[K") << QByteArray("abc");
+    QTest::newRow("erase after CR") << QByteArray("abcdef\r\x1b[Kxy\n") << QByteArray("xy\n");
+    QTest::newRow("erase to the cursor") << QByteArray("abcdef\b\b\b\x1b[1K") << QByteArray("    ef");
+    QTest::newRow("erase to the cursor at the end") << QByteArray("abc\b\x1b[1Kx") << QByteArray("  x");
+    QTest::newRow("erase to the cursor keeps tabs") << QByteArray("a\tbcd\b\b\x1b[1K") << QByteArray(" \t  d");
+    QTest::newRow("erase the line, cursor stays") << QByteArray("abc\x1b[2Kxy") << QByteArray("   xy");
+    QTest::newRow("erase the line, then CR") << QByteArray("abc\x1b[2K\rxy") << QByteArray("xy");
+    QTest::newRow("erased line left empty") << QByteArray("abc\x1b[2K\nz") << QByteArray("\nz");
+    QTest::newRow("SGR colours and bold")
+        << QByteArray("\x1b[32mgreen\x1b[0m and \x1b[1mbold\x1b[0m\n") << QByteArray("green and bold\n");
+    QTest::newRow("grep colours") << QByteArray("\x1b[01;31m\x1b[Kfoo\x1b[m\x1b[K bar\n") << QByteArray("foo bar\n");
+    QTest::newRow("256 and 24-bit colours")
+        << QByteArray("\x1b[38;5;208mx\x1b[48;2;1;2;3my\x1b[38:2::10:20:30mz\x1b[m") << QByteArray("xyz");
+    QTest::newRow("OSC title ended by BEL") << QByteArray("\x1b]0;title\x07text") << QByteArray("text");
+    QTest::newRow("OSC title ended by ST") << QByteArray("\x1b]2;t\x1b\\text") << QByteArray("text");
+    QTest::newRow("OSC hyperlink") << QByteArray("\x1b]8;;http://x/\x1b\\link\x1b]8;;\x1b\\.")
+                                   << QByteArray("link.");
+    QTest::newRow("OSC without an end stops at LF") << QByteArray("\x1b]0;never ends\nnext") << QByteArray("\nnext");
+    QTest::newRow("DCS") << QByteArray("\x1bPq#0;2;0;0;0\x1b\\z") << QByteArray("z");
+    QTest::newRow("cursor moves") << QByteArray("a\x1b[2Ab\x1b[10;5Hc\x1b[3D") << QByteArray("abc");
+    QTest::newRow("screen clears") << QByteArray("\x1b[2J\x1b[Hhello\x1b[J") << QByteArray("hello");
+    QTest::newRow("private modes") << QByteArray("\x1b[?25l\x1b[?1049hx\x1b[?25h\x1b[>4;2m") << QByteArray("x");
+    QTest::newRow("short escapes") << QByteArray("\x1b" "7a\x1b" "8\x1b(Bb\x1b=c\x1b#8") << QByteArray("abc");
+    QTest::newRow("ESC ESC") << QByteArray("\x1b\x1b[1mx") << QByteArray("x");
+    QTest::newRow("ESC at the end") << QByteArray("abc\x1b") << QByteArray("abc");
+    QTest::newRow("sequence at the end") << QByteArray("abc\x1b[3") << QByteArray("abc");
+    QTest::newRow("CAN cancels") << QByteArray("\x1b[31\x18x") << QByteArray("x");
+    QTest::newRow("LF ends a sequence") << QByteArray("\x1b[3\nab") << QByteArray("\nab");
+    QTest::newRow("non-ASCII ends a sequence") << QByteArray("\x1b[31日x") << QByteArray("日x");
+    QTest::newRow("invalid UTF-8 ends a sequence") << QByteArray("\x1b[31\xFFm") << QByteArray("\xEF\xBF\xBDm");
+    QTest::newRow("invalid UTF-8 around") << QByteArray("\xC3\x1b[1m\xFF" "ab\r\xE6\x97") << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD" "ab");
+    QTest::newRow("NUL bytes stay") << QByteArray("a\0\x1b[1mb\0", 8) << QByteArray("a\0b\0", 4);
+    QTest::newRow("NUL ends a sequence") << QByteArray("\x1b[1\0mX", 6) << QByteArray("\0mX", 3);
+    QTest::newRow("NUL in a title") << QByteArray("\x1b]0;a\0b\x07z", 9) << QByteArray("z");
+    QTest::newRow("byte-order mark after a sequence") << QByteArray("\x1b[1m\xEF\xBB\xBFx\n\xEF\xBB\xBFy")
+                                                      << QByteArray("\xEF\xBB\xBFx\n\xEF\xBB\xBFy");
+    QTest::newRow("C1 controls and DEL stay") << QByteArray("a\xC2\x9B" "b\x7F") << QByteArray("a\xC2\x9B" "b\x7F");
+}
+
+void TestTerminalText::shownText()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, shown);
+
+    panetext::PaneText whole;
+    whole.setUtf8(codec::toValidUtf8(output));
+    QCOMPARE(whole.bytes(), shown);
+    for (qsizetype cut = 0; cut <= output.size(); ++cut) {
+        panetext::PaneText split;
+        const QByteArray bytes = shownInPieces({output.first(cut), output.sliced(cut)}, split);
+        if (bytes != shown)
+            QFAIL(qPrintable(QStringLiteral("cut after %1 bytes: %2").arg(cut).arg(QString::fromLatin1(bytes.toHex(' ')))));
+        QCOMPARE(split.lineCount(), whole.lineCount());
+        QCOMPARE(split.widestColumns(), whole.widestColumns());
+        QCOMPARE(split.utf16Size(), panetext::textString(shown.constData(), shown.size()).size());
+        QCOMPARE(split.text().size(), split.utf16Size());
+    }
+}
+
+void TestTerminalText::styleRuns_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArrayList>("runs");
+
+    QTest::newRow("plain has none") << QByteArray("abc\x1b[0m\n\x1b[39;49mx") << QByteArrayList{};
+    QTest::newRow("red then reset") << QByteArray("\x1b[31mred\x1b[0m plain")
+                                    << QByteArrayList{"0:1/-", "3:-/-"};
+    QTest::newRow("bright colours") << QByteArray("\x1b[91;102mX\x1b[39;49mY")
+                                    << QByteArrayList{"0:9/10", "1:-/-"};
+    QTest::newRow("256 colours with flags") << QByteArray("\x1b[1;4;38;5;208mX")
+                                            << QByteArrayList{"0:208/- bold under"};
+    QTest::newRow("24-bit fg, 256 bg") << QByteArray("\x1b[38;2;10;20;30;48;5;17mX")
+                                       << QByteArrayList{"0:#0a141e/17"};
+    QTest::newRow("colon forms") << QByteArray("\x1b[38:2::10:20:30mX\x1b[48:2:1:2:3mY\x1b[38:5:4mZ")
+                                 << QByteArrayList{"0:#0a141e/-", "1:#0a141e/#010203", "2:4/#010203"};
+    QTest::newRow("flags and their resets") << QByteArray("\x1b[7;2;3;9mX\x1b[27;22;23;29mY")
+                                            << QByteArrayList{"0:-/- faint italic inverse strike", "1:-/-"};
+    QTest::newRow("underline styles") << QByteArray("\x1b[4:3mX\x1b[4:0mY\x1b[21mZ\x1b[24mW")
+                                      << QByteArrayList{"0:-/- under", "1:-/-", "2:-/- under", "3:-/-"};
+    QTest::newRow("bold off with 22") << QByteArray("\x1b[1mA\x1b[22mB") << QByteArrayList{"0:-/- bold", "1:-/-"};
+    QTest::newRow("underline colour skipped whole") << QByteArray("\x1b[58;2;1;2;3;1mX")
+                                                    << QByteArrayList{"0:-/- bold"};
+    QTest::newRow("private SGR changes nothing") << QByteArray("\x1b[>4;2mX") << QByteArrayList{};
+    QTest::newRow("overwrite in a colour") << QByteArray("ab\r\x1b[32mX")
+                                           << QByteArrayList{"0:2/-", "1:-/-"};
+    QTest::newRow("style goes on across lines") << QByteArray("\x1b[34ma\nb\x1b[m\n")
+                                                << QByteArrayList{"0:4/-", "3:-/-"};
+    QTest::newRow("erase keeps the runs of what stays")
+        << QByteArray("\x1b[31mab\x1b[32mcd\b\x1b[K") << QByteArrayList{"0:1/-", "2:2/-"};
+    QTest::newRow("erase to the cursor blanks plain")
+        << QByteArray("\x1b[31mabcd\b\b\x1b[1K") << QByteArrayList{"3:1/-"};
+}
+
+void TestTerminalText::styleRuns()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArrayList, runs);
+
+    panetext::PaneText whole;
+    whole.setUtf8(output);
+    QCOMPARE(runsOf(whole), runs);
+    for (qsizetype cut = 0; cut <= output.size(); ++cut) {
+        panetext::PaneText split;
+        shownInPieces({output.first(cut), output.sliced(cut)}, split);
+        QCOMPARE(runsOf(split), runs);
+    }
+}
+
+void TestTerminalText::progressLineRewrittenOftenStaysOneShortLine()
+{
+    panetext::PaneText text;
+    text.append("downloading\n");
+    for (int percent = 0; percent <= 100000; ++percent)
+        text.append("\r\x1b[33m" + QByteArray::number(percent) + "\x1b[0m %");
+    text.append("\n");
+    QCOMPARE(text.bytes(), QByteArray("downloading\n100000 %\n"));
+    QCOMPARE(text.lineCount(), 3);
+    QCOMPARE(text.widestColumns(), 11);
+    QCOMPARE(text.styleRuns().count(), 2);
+}
+
+// The line table, the widest line and the UTF-16 index follow a last line
+// that shrinks and grows, whatever was looked up between the pieces.
+void TestTerminalText::rewritesKeepTheTablesRight()
+{
+    const QByteArrayList pieces{"日本語 ", "long line of text", "\x1b[2K\r", "ab", "\r\n", "x\ty", "\b\b\x1b[K"};
+    panetext::PaneText text;
+    QByteArray output;
+    for (const QByteArray &piece : pieces) {
+        text.append(piece);
+        output += piece;
+        panetext::PaneText whole;
+        whole.setUtf8(output);
+        QCOMPARE(text.bytes(), whole.bytes());
+        QCOMPARE(text.lineCount(), whole.lineCount());
+        QCOMPARE(text.widestColumns(), whole.widestColumns());
+        QCOMPARE(text.utf16Size(), QString::fromUtf8(whole.bytes()).size());
+        const qsizetype last = text.lineCount() - 1;
+        QCOMPARE(text.columnAt(last, text.lineEnd(last)), whole.columnAt(last, whole.lineEnd(last)));
+    }
+    QCOMPARE(text.bytes(), QByteArray("ab\r\nx"));
+}
+
+QTEST_GUILESS_MAIN(TestTerminalText)
+#include "tst_terminaltext.moc"
