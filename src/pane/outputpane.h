@@ -123,6 +123,7 @@ private:
     void updateScrollRanges();
     // Caret and view at the start of the text, as a text set whole shows.
     void showFromTheTop();
+    void releaseText();
     void paintLine(QPainter &painter, qsizetype line, qreal y);
     const LineSlice &visibleSlice(qsizetype line);
 

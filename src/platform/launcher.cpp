@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include "platform/atexit.h"
 #include "platform/error.h"
 
 #include <QByteArray>
@@ -176,9 +177,14 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     BlockingWait blocking;
     ProcessWait &wait = options.wait ? *options.wait : blocking;
     RunOutcome outcome;
-    if (!wait.waitForExit(pid, pidfd, options.work)) {
-        outcome.ended = true;
-        endSession(pid, pidfd, wait.killGraceMilliseconds());
+    {
+        // The process may end through exit() inside the wait's event loop.
+        const int grace = wait.killGraceMilliseconds();
+        const AtExit endAtExit([pid, pidfd, grace] { endSession(pid, pidfd, grace); });
+        if (!wait.waitForExit(pid, pidfd, options.work)) {
+            outcome.ended = true;
+            endSession(pid, pidfd, grace);
+        }
     }
     reap(pid, outcome);
     if (pidfd >= 0)
