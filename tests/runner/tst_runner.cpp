@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -421,19 +420,18 @@ private Q_SLOTS:
         qputenv("TMPDIR", QFile::encodeName(shared));
 
         // The other user replaces every capture file it sees by a symlink to the victim.
-        QProcess swapper;
-        swapper.setChildProcessModifier(becomeOtherUserOrExit);
-        swapper.start(QStringLiteral("/bin/sh"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && [ ! -L \"$f\" ] "
-                                      "&& rm -f \"$f\" && ln -s \"$1\" \"$f\"; done; done"),
-                       shared, victim});
-        QVERIFY(swapper.waitForStarted());
+        const QByteArray sharedPath = QFile::encodeName(shared);
+        const QByteArray victimPath = QFile::encodeName(victim);
+        const pid_t swapper = startShellAsOtherUser(
+            "while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && [ ! -L \"$f\" ] "
+            "&& rm -f \"$f\" && ln -s \"$1\" \"$f\"; done; done",
+            {sharedPath.constData(), victimPath.constData()});
+        QVERIFY(swapper > 0);
         QByteArrayList outputs;
         for (int i = 0; i < 5; ++i)
             outputs << Module1::RunCapturedCommand(QStringLiteral("sleep 0.3; echo secret%1").arg(i));
-        swapper.kill();
-        swapper.waitForFinished();
+        ::kill(swapper, SIGKILL);
+        ::waitpid(swapper, nullptr, 0);
         const QByteArray victimAfter = testfiles::readFile(victim);
         QDir(QString::fromLatin1(base)).removeRecursively();
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
@@ -463,22 +461,23 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(shared));
         QVERIFY(testfiles::setMode(QString::fromLatin1(base), 0755) && testfiles::setMode(shared, 0777));
         qputenv("TMPDIR", QFile::encodeName(shared));
-        QProcess mover;
-        mover.setChildProcessModifier(becomeOtherUserOrExit);
-        mover.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && mv \"$f\" \"$1\" && exit 0; "
-                                    "done; done"),
-                     shared, moved});
-        QVERIFY(mover.waitForStarted());
+        const QByteArray sharedPath = QFile::encodeName(shared);
+        const QByteArray movedPath = QFile::encodeName(moved);
+        const pid_t mover = startShellAsOtherUser(
+            "while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && mv \"$f\" \"$1\" && exit 0; done; done",
+            {sharedPath.constData(), movedPath.constData()});
+        QVERIFY(mover > 0);
         platform::EventLoopWait wait;
         const QByteArray output = Module1::RunCapturedCommand(line, {.wait = &wait});
-        // The window's wait ran the event loop, which may have seen the mover end.
-        const bool moverEnded = mover.state() == QProcess::NotRunning || mover.waitForFinished(5000);
-        if (!moverEnded)
-            mover.kill();
+        int moverStatus = 0;
+        const bool moverEnded = QTest::qWaitFor([&] { return ::waitpid(mover, &moverStatus, WNOHANG) == mover; }, 5000);
+        if (!moverEnded) {
+            ::kill(mover, SIGKILL);
+            ::waitpid(mover, nullptr, 0);
+        }
         QVERIFY(moverEnded);
-        QCOMPARE(mover.exitCode(), 0);
+        QVERIFY(WIFEXITED(moverStatus));
+        QCOMPARE(WEXITSTATUS(moverStatus), 0);
         QCOMPARE(output, expected);
         QVERIFY(QFile::exists(moved));
         QTRY_COMPARE(testfiles::statusOf(moved)->st_size, 0);
