@@ -161,15 +161,17 @@ const char *TerminalReader::readWholeControl(const char *p, const char *end, Cur
 {
     // Most sequences are SGR or erase in line, whole within the piece: they
     // are read here at once; anything else goes byte by byte.
-    m_state = State::Escape;
-    if (p == end || *p != '[')
+    if (p == end || *p != '[') {
+        m_state = State::Escape;
         return p;
-    startControl();
+    }
     const char *q = p + 1;
     while (q < end && unsigned(static_cast<unsigned char>(*q) - '0') <= unsigned(';' - '0'))
         ++q;
-    if (q == end || (*q != 'm' && *q != 'K'))
+    if (q == end || (*q != 'm' && *q != 'K')) {
+        startControl();
         return p + 1;
+    }
     const QByteArrayView parameters(p + 1, q - p - 1);
     const bool cacheable = *q == 'm' && SgrCache::fits(parameters);
     if (const SgrCache::Result *known = cacheable ? m_sgrCache.find(m_styleIndex, parameters) : nullptr) {
@@ -177,6 +179,7 @@ const char *TerminalReader::readWholeControl(const char *p, const char *end, Cur
         m_styleIndex = known->index;
         line.setStyle(m_styleIndex);
     } else {
+        startControl();
         for (const char c : parameters)
             parameterByte(static_cast<unsigned char>(c));
         const quint32 before = m_styleIndex;
