@@ -34,10 +34,16 @@ void PaneText::setUtf8(QByteArray output)
         m_bytes = std::move(output);
         m_line.reset();
     } else {
-        m_bytes = QByteArray();
-        m_bytes.reserve(output.size());
+        // Colours alone leave less to show than was read: the text is
+        // squeezed out of the output's own bytes, so that no fresh pages
+        // are written, until something else needs the current line.
+        m_bytes = std::move(output);
+        const TerminalReader::InPlace done = m_reader.readInPlace(m_bytes.data(), m_bytes.size(), m_runs, m_styles);
+        const QByteArray rest = m_bytes.sliced(done.read);
+        m_bytes.truncate(done.shown);
         m_line.reset();
-        m_reader.read(output.constData(), output.size(), m_line, m_styles);
+        m_line.setStyle(m_reader.styleIndex());
+        m_reader.read(rest.constData(), rest.size(), m_line, m_styles);
     }
     m_lines.clear();
     m_utf16.reset(&m_bytes);

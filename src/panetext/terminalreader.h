@@ -9,6 +9,7 @@
 namespace panetext {
 
 class CurrentLine;
+class StyleRuns;
 class StyleTable;
 
 // Reads output as a terminal does and hands the current line what it
@@ -23,8 +24,20 @@ class StyleTable;
 class TerminalReader
 {
 public:
+    struct InPlace
+    {
+        qsizetype read = 0; // where reading stopped
+        qsizetype shown = 0; // the shown bytes now before it
+    };
+
     void reset();
     void read(const char *data, qsizetype size, CurrentLine &line, StyleTable &styles);
+    // Reads output whose only sequences are SGR within data itself, the
+    // shown bytes moving to its start (they never outrun what was read),
+    // and the style runs appended. Stops at the first BS, CR that no LF
+    // follows or other sequence, which read() takes from there.
+    InPlace readInPlace(char *data, qsizetype size, StyleRuns &runs, StyleTable &styles);
+    quint32 styleIndex() const { return m_styleIndex; }
 
 private:
     enum class State : quint8 { Ground, Escape, EscapeIntermediate, Control, String, StringEscape };
@@ -38,6 +51,8 @@ private:
     // sequence without being part of it.
     bool controlByte(unsigned char byte, CurrentLine &line, StyleTable &styles);
     void dispatch(unsigned char final, CurrentLine &line, StyleTable &styles);
+    // The style after an SGR sequence of these parameters (digits, ';', ':').
+    void selectGraphicRendition(QByteArrayView parameters, StyleTable &styles);
 
     State m_state = State::Ground;
     ControlParameters m_parameters;
