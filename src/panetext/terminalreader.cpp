@@ -39,6 +39,11 @@ void TerminalReader::reset()
 void TerminalReader::startControl()
 {
     m_state = State::Control;
+    resetParameters();
+}
+
+void TerminalReader::resetParameters()
+{
     // Each value is set as its parameter starts.
     m_parameters.count = 0;
     m_parameterIndex = -1;
@@ -196,7 +201,7 @@ void TerminalReader::selectGraphicRendition(QByteArrayView parameters, StyleTabl
         m_styleIndex = known->index;
         return;
     }
-    startControl();
+    resetParameters();
     for (const char c : parameters)
         parameterByte(static_cast<unsigned char>(c));
     const quint32 before = m_styleIndex;
@@ -208,8 +213,8 @@ void TerminalReader::selectGraphicRendition(QByteArrayView parameters, StyleTabl
 
 namespace {
 
-// Moves [from, from + size) back to to, which lies before it; short
-// stretches, the usual ones, a word at a time.
+// Copies [from, from + size) to to, which lies before it or in another
+// buffer; short stretches, the usual ones, a word at a time.
 void moveBack(char *to, const char *from, qsizetype size)
 {
     qsizetype at = 0;
@@ -228,17 +233,20 @@ void moveBack(char *to, const char *from, qsizetype size)
 
 } // namespace
 
-TerminalReader::InPlace TerminalReader::readInPlace(char *data, qsizetype size, StyleRuns &runs, StyleTable &styles)
+TerminalReader::Shown TerminalReader::readColoursOnly(const char *data, qsizetype size, char *out, qsizetype outOffset,
+                                                      StyleRuns &runs, StyleTable &styles)
 {
-    InPlace done;
+    Shown done;
+    if (m_state != State::Ground)
+        return done;
     qsizetype &read = done.read;
     qsizetype &shown = done.shown;
     while (read < size) {
         const qsizetype plain = firstControl(data + read, size - read);
         if (plain > 0) {
-            if (shown < read)
-                moveBack(data + shown, data + read, plain);
-            runs.appended(shown, m_styleIndex);
+            if (out + shown != data + read)
+                moveBack(out + shown, data + read, plain);
+            runs.appended(outOffset + shown, m_styleIndex);
             shown += plain;
             read += plain;
         }

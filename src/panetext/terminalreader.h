@@ -24,25 +24,29 @@ class StyleTable;
 class TerminalReader
 {
 public:
-    struct InPlace
+    struct Shown
     {
         qsizetype read = 0; // where reading stopped
-        qsizetype shown = 0; // the shown bytes now before it
+        qsizetype shown = 0; // the bytes written to out
     };
 
     void reset();
     void read(const char *data, qsizetype size, CurrentLine &line, StyleTable &styles);
-    // Reads output whose only sequences are SGR within data itself, the
-    // shown bytes moving to its start (they never outrun what was read),
-    // and the style runs appended. Stops at the first BS, CR that no LF
-    // follows or other sequence, which read() takes from there.
-    InPlace readInPlace(char *data, qsizetype size, StyleRuns &runs, StyleTable &styles);
+    // Reads output as far as its only sequences are SGR and it only adds to
+    // the current line at the text's end, which is at outOffset: the shown
+    // bytes go to out, the style runs are appended. out may be data itself
+    // (the shown bytes never outrun what was read) or room in another
+    // buffer. Stops at the first BS, CR that no LF follows or other
+    // sequence, and at once inside a sequence; read() goes on from there.
+    Shown readColoursOnly(const char *data, qsizetype size, char *out, qsizetype outOffset, StyleRuns &runs,
+                          StyleTable &styles);
     quint32 styleIndex() const { return m_styleIndex; }
 
 private:
     enum class State : quint8 { Ground, Escape, EscapeIntermediate, Control, String, StringEscape };
 
     void startControl();
+    void resetParameters();
     void parameterByte(unsigned char byte);
     // After an ESC: a whole SGR or erase in line sequence read at once, with
     // the position after it; else the position to go on from byte by byte.
