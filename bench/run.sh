@@ -56,6 +56,7 @@ today=()
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/outputpane/bench_terminaltext" $quick)
 echo
 (cd "$work" && "$bin/completion/bench_completion")
+(cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/settings/bench_restore" $quick)
 # The output pane on its own, beside QPlainTextEdit; the full run only.
 if [ -z "$quick" ]; then
     echo

@@ -82,8 +82,9 @@ void printHeader()
 void printRow(const std::string &name, const std::vector<double> &values, const std::string &target, double limit)
 {
     const Stats s = stats(values);
-    std::printf("%-42s %9.2f %9.2f %9.2f  %-34s %s\n", name.c_str(), s.min, s.median, s.max,
-                (target + " = " + std::to_string(limit).substr(0, std::to_string(limit).find('.') + 3)).c_str(),
+    char targetText[64];
+    std::snprintf(targetText, sizeof targetText, "%s = %.2f", target.c_str(), limit);
+    std::printf("%-42s %9.2f %9.2f %9.2f  %-34s %s\n", name.c_str(), s.min, s.median, s.max, targetText,
                 s.median <= limit ? "met" : "MISSED");
     std::fflush(stdout);
 }

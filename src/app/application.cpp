@@ -3,14 +3,19 @@
 #include "app/exitsave.h"
 #include "app/imagethreads.h"
 #include "app/sessionend.h"
+#include "app/threadcheck.h"
 #include "version/project.h"
 #include "windows/form1.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sysexits.h>
 
 namespace app {
 
@@ -31,6 +36,12 @@ void prepareProcess()
 
 int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &created)
 {
+    if (!ThreadsCanBeMade()) {
+        const QByteArray name = argc > 0 ? QFile::encodeName(QFileInfo(QFile::decodeName(argv[0])).fileName())
+                                         : QByteArray("quorvel");
+        std::fprintf(stderr, "%s: %s\n", name.constData(), NoThreadMessage().toLocal8Bit().constData());
+        return EX_OSERR;
+    }
     prepareProcess();
     QApplication application(argc, argv);
     KeepImageWorkOnOneLastingThread();

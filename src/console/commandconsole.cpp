@@ -3,6 +3,7 @@
 #include "console/consolescreen.h"
 #include "platform/drives.h"
 #include "platform/error.h"
+#include "runner/commandtext.h"
 #include "runner/module1.h"
 
 namespace console {
@@ -30,7 +31,7 @@ QString CommandFailureMessage(const QString &line)
 QString TooLongLineMessage(const QString &line)
 {
     return QLatin1Char('\'') + line.left(kQuotedLength) + QStringLiteral("…' コマンドが長すぎるため受け付けません（")
-           + QString::number(kCommandLineLimit) + QStringLiteral(" 文字まで）");
+           + QString::number(runner::LongestLineBytes(line)) + QStringLiteral(" バイトまで）");
 }
 
 void AddToHistory(ConsoleScreen &screen)
@@ -57,7 +58,7 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
         if (keyAscii != kEnter)
             return;
         line = screen.commandText();
-        if (line.size() > kCommandLineLimit) {
+        if (!runner::FitsOneArgument(line)) {
             screen.setOutputText(TooLongLineMessage(line));
             screen.setCommandText(QString());
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/launcher.h"
+
 #include <QString>
 
 // The command handling behind the command box.
@@ -18,15 +20,17 @@ LineKind ClassifyLine(const QString &line);
 // "'" + line + "' コマンドは受け付けません"
 QString CommandFailureMessage(const QString &line);
 
-// The longest line the command box takes and runs, in UTF-16 code units: the
-// interpreter's limit for one argument (MAX_ARG_STRLEN, 128 KiB).
-inline constexpr int kCommandLineLimit = 128 * 1024;
+// How many UTF-16 code units the command box holds: one more than the
+// kernel's limit for one argument has bytes, so that a line cut to fit the
+// box is still too long to run, and is refused instead of run cut.
+inline constexpr int kCommandBoxLength = int(platform::kArgumentLimit) + 1;
 
 // The history keeps the newest ten distinct lines.
 inline constexpr int kHistoryCapacity = 10;
 
-// The message for a line longer than kCommandLineLimit: "'", its first
-// kQuotedLength characters, "…' コマンドが長すぎるため受け付けません（131072 文字まで）".
+// The message for a line too long to run (runner::FitsOneArgument): "'", its
+// first kQuotedLength characters, "…' コマンドが長すぎるため受け付けません（N バイトまで）",
+// N the bytes the line may have (runner::LongestLineBytes).
 inline constexpr int kQuotedLength = 40;
 QString TooLongLineMessage(const QString &line);
 
@@ -38,8 +42,8 @@ void AddToHistory(ConsoleScreen &screen);
 // or drive, or runs it and shows its output. Every failure ends in the one-line
 // failure message in the output pane, but for a command that ran: its output
 // stays, and a directory label that cannot be updated keeps its caption. A
-// line longer than kCommandLineLimit is neither recorded nor run: the pane
-// shows TooLongLineMessage.
+// line that does not fit the kernel's limit for one argument is neither
+// recorded nor run: the pane shows TooLongLineMessage.
 void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii);
 
 } // namespace console

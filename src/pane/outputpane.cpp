@@ -5,6 +5,7 @@
 #include "pane/outputpaneaccessible.h"
 #include "pane/panefindfield.h"
 #include "codec/codepage.h"
+#include "platform/background.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,8 +16,16 @@
 #include <QtMath>
 
 #include <limits>
+#include <memory>
 
 namespace pane {
+
+namespace {
+
+// A text at least this large is freed off the window's thread.
+constexpr qsizetype kReleasedInBackgroundFrom = qsizetype(8) << 20;
+
+} // namespace
 
 OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -59,6 +68,7 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
     releasePrimarySelection();
     if (m_findField)
         m_findField->textReplaced();
+    releaseText();
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     showFromTheTop();
@@ -67,6 +77,17 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
         QAccessible::updateAccessibility(&update);
     }
+}
+
+// Freeing a large text (a runaway's budget, say) takes tens of milliseconds:
+// it is handed to a thread of its own, and the pane goes on with an empty one.
+void OutputPane::releaseText()
+{
+    if (m_text.size() < kReleasedInBackgroundFrom)
+        return;
+    auto dropped = std::make_shared<panetext::DroppedText>();
+    m_text.clearInto(*dropped);
+    platform::FreeInBackground([dropped = std::move(dropped)]() mutable { dropped.reset(); });
 }
 
 void OutputPane::showFromTheTop()

@@ -82,6 +82,14 @@ public:
     qsizetype positionAt(const QPointF &viewportPoint);
     void ensureVisible(qsizetype offset);
 
+    // The font's size in steps of one point from its design size (0), within
+    // kSmallestZoom to kLargestZoom; Ctrl+wheel steps it too.
+    static constexpr int kSmallestZoom = -4;
+    static constexpr int kLargestZoom = 31;
+    int zoomStep() const { return m_zoomStep; }
+    void setZoomStep(int step);
+    void zoomBy(int steps) { setZoomStep(m_zoomStep + steps); }
+
     // The find field over the top right corner (Ctrl+F); F3 and Shift+F3
     // step through the matches of its query.
     void openFind();
@@ -110,6 +118,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void setUpScrolling();
@@ -123,6 +132,7 @@ private:
     void updateScrollRanges();
     // Caret and view at the start of the text, as a text set whole shows.
     void showFromTheTop();
+    void releaseText();
     void paintLine(QPainter &painter, qsizetype line, qreal y);
     const LineSlice &visibleSlice(qsizetype line);
 
@@ -162,6 +172,8 @@ private:
     QPointer<panetext::SelectionMimeData> m_offeredSelection;
     PaneFindField *m_findField = nullptr;
     ExitStatusLabel *m_exitStatus = nullptr;
+    int m_zoomStep = 0;
+    int m_zoomWheelAngle = 0; // of a wheel that turns in finer steps than one notch
 };
 
 } // namespace pane

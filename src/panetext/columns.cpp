@@ -78,7 +78,8 @@ qsizetype advance(const char *begin, const char *end, qsizetype startColumn)
     const char *p = begin;
     while (p < end) {
         const auto b = static_cast<unsigned char>(*p);
-        if (b >= 0x20 && b < 0x7F) {
+        if (b < 0x80 && b != '\t') {
+            // A printable character, or a control character's placeholder.
             ++column;
             ++p;
         } else if (b == '\t') {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace panetext {
 
@@ -64,6 +65,12 @@ public:
     }
     // Drops the values from index count on; the room stays reserved.
     void truncate(qsizetype count) { m_size = std::min(m_size, count); }
+    void swap(GrowingArray &other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+    }
     void clear()
     {
         std::free(m_data);

@@ -70,6 +70,17 @@ void LineTable::clear()
     m_allAscii = true;
 }
 
+void LineTable::swap(LineTable &other) noexcept
+{
+    m_starts.swap(other.m_starts);
+    m_wideStarts.swap(other.m_wideStarts);
+    std::swap(m_wide, other.m_wide);
+    std::swap(m_openStart, other.m_openStart);
+    std::swap(m_openColumns, other.m_openColumns);
+    std::swap(m_widestClosed, other.m_widestClosed);
+    std::swap(m_allAscii, other.m_allAscii);
+}
+
 void LineTable::widen()
 {
     m_wideStarts.reserveExactly(m_starts.size());

@@ -25,6 +25,7 @@ public:
     void rewind(const QByteArray &text, qsizetype from);
     // The table of the empty text: one empty line.
     void clear();
+    void swap(LineTable &other) noexcept;
 
     qsizetype lineCount() const { return m_wide ? m_wideStarts.size() : m_starts.size(); }
     qsizetype lineStart(qsizetype line) const

@@ -52,6 +52,14 @@ void PaneText::setUtf8(QByteArray output)
     indexFrom(0);
 }
 
+void PaneText::clearInto(DroppedText &dropped)
+{
+    dropped.bytes.swap(m_bytes);
+    dropped.lines.swap(m_lines);
+    dropped.utf16.swapTables(m_utf16);
+    clear();
+}
+
 qsizetype PaneText::append(QByteArrayView output)
 {
     const qsizetype oldSize = size();
@@ -80,9 +88,16 @@ qsizetype PaneText::append(QByteArrayView output)
 
 void PaneText::indexFrom(qsizetype from)
 {
-    // The last line's column marks end where it ended.
-    if (m_lineColumns.line >= m_lines.lineCount() - 1)
-        m_lineColumns = {};
+    // Column marks past a rewritten offset no longer hold; those before it do.
+    LineColumns &lc = m_lineColumns;
+    if (lc.line >= 0 && from < lc.end) {
+        while (!lc.marks.empty() && lc.marks.back().offset > from)
+            lc.marks.pop_back();
+        if (lc.marks.empty())
+            lc = {};
+        else
+            lc.end = lc.marks.back().offset;
+    }
     m_lines.extend(m_bytes, from);
     m_utf16.appended(from, m_lines.allAscii());
 }
@@ -230,28 +245,37 @@ std::pair<qsizetype, qsizetype> PaneText::wordAt(qsizetype offset) const
 
 const PaneText::LineColumns &PaneText::columnsOf(qsizetype line) const
 {
-    if (m_lineColumns.line == line)
-        return m_lineColumns;
+    LineColumns &lc = m_lineColumns;
     const qsizetype start = lineStart(line);
     const qsizetype end = lineEnd(line);
+    if (lc.line == line && lc.end == end)
+        return lc;
+    // A line only grows, but a CR that ended it leaves its content when an
+    // LF follows.
+    if (lc.line != line || end < lc.end)
+        lc = {.line = line, .end = start, .simple = true, .marks = {}};
     const char *data = m_bytes.constData();
-    m_lineColumns = {};
-    m_lineColumns.line = line;
-    m_lineColumns.simple = std::all_of(data + start, data + end, [](char c) {
-        return c >= 0x20 && c < 0x7F;
-    });
-    if (m_lineColumns.simple)
-        return m_lineColumns;
-    qsizetype at = start;
-    qsizetype column = 0;
-    m_lineColumns.marks.push_back({at, column});
+    if (lc.simple) {
+        lc.simple = std::all_of(data + lc.end, data + end, [](char c) { return c >= 0x20 && c < 0x7F; });
+        if (lc.simple) {
+            lc.end = end;
+            return lc;
+        }
+        lc.marks = {{start, 0}};
+    } else if (lc.marks.size() > 1) {
+        // The last mark stood at the old end, maybe short of a full step.
+        lc.marks.pop_back();
+    }
+    qsizetype at = lc.marks.back().offset;
+    qsizetype column = lc.marks.back().column;
     while (at < end) {
         const qsizetype next = snapForward(std::min(end, at + kColumnMarkSpacing));
         column += columns::advance(data + at, data + next, column);
         at = next;
-        m_lineColumns.marks.push_back({at, column});
+        lc.marks.push_back({at, column});
     }
-    return m_lineColumns;
+    lc.end = end;
+    return lc;
 }
 
 qsizetype PaneText::columnAt(qsizetype line, qsizetype offset) const

@@ -17,6 +17,14 @@
 
 namespace panetext {
 
+// The large storage of a text, taken out of it to be freed elsewhere.
+struct DroppedText
+{
+    QByteArray bytes;
+    LineTable lines;
+    Utf16Index utf16;
+};
+
 // The text of the output pane: what a terminal would show of the output set
 // or appended, as UTF-8 without escape sequences, the styles of its
 // characters as runs beside it, and the tables that let a view find any
@@ -42,6 +50,9 @@ public:
     // changed: the old size, unless the last line was rewritten.
     qsizetype append(QByteArrayView output);
     void clear() { setUtf8({}); }
+    // Empties the text, as clear() does, moving its large storage into
+    // dropped without copying: a large text can so be freed elsewhere.
+    void clearInto(DroppedText &dropped);
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }
@@ -85,10 +96,13 @@ private:
         qsizetype offset;
         qsizetype column;
     };
-    // Column marks of one long line, every few kilobytes, built on demand.
+    // Column marks of one long line, every few kilobytes, built on demand;
+    // for a line that grows as output is appended they go on from where
+    // they ended, so it is measured once, not at every paint.
     struct LineColumns
     {
         qsizetype line = -1;
+        qsizetype end = -1;  // the line's end when they were made
         bool simple = false; // printable ASCII only: column = byte distance
         std::vector<ColumnMark> marks;
     };

@@ -38,6 +38,14 @@ void Utf16Index::truncate(qsizetype size)
     m_indexedBytes = block * kBlock;
 }
 
+void Utf16Index::swapTables(Utf16Index &other) noexcept
+{
+    std::swap(m_allAscii, other.m_allAscii);
+    m_blockUnits.swap(other.m_blockUnits);
+    std::swap(m_indexedBytes, other.m_indexedBytes);
+    std::swap(m_indexedUnits, other.m_indexedUnits);
+}
+
 qsizetype Utf16Index::unitsBetween(qsizetype from, qsizetype to) const
 {
     return codec::utf8::utf16Units(m_bytes->constData() + from, m_bytes->constData() + to);

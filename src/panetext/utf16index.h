@@ -21,6 +21,8 @@ public:
     void truncate(qsizetype size);
     // Bytes were appended; allAscii tells whether the whole text still is ASCII.
     void appended(qsizetype oldSize, bool allAscii);
+    // Swaps the tables, each index keeping the bytes it was given.
+    void swapTables(Utf16Index &other) noexcept;
 
     qsizetype utf16Size() const;
     // byteOffset must lie on a character boundary.

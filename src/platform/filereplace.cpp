@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,23 +49,97 @@ struct TemporaryFile
     int error = 0;
 };
 
+QByteArray folderOf(const QByteArray &path)
+{
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path)).path());
+}
+
+// A temporary of NAME is ".NAME.tmp" and 16 random hexadecimal digits: a
+// name no one gives a file of their own, so that one left behind can be told
+// from a file of the user's.
+constexpr qsizetype kTemporaryDigits = 16;
+
+QByteArray temporaryPrefix(const QByteArray &target)
+{
+    return "." + QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName()) + ".tmp";
+}
+
+QByteArray temporarySuffix()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kTemporaryDigits, '0');
+}
+
+bool isTemporaryName(const char *entry, const QByteArray &prefix)
+{
+    const QByteArrayView name(entry);
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + kTemporaryDigits)
+        return false;
+    const QByteArrayView suffix = name.sliced(prefix.size());
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the temporaries of target that a writer left when it was killed:
+// the user's own regular files of a temporary's name, with no other link,
+// that no writer holds locked.
+void removeStaleTemporaries(const QByteArray &target)
+{
+    const Descriptor folder(::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return;
+    DIR *entries = ::fdopendir(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (!entries)
+        return;
+    const QByteArray prefix = temporaryPrefix(target);
+    while (const dirent *entry = ::readdir(entries)) {
+        if (!isTemporaryName(entry->d_name, prefix))
+            continue;
+        struct stat named;
+        if (::fstatat(folder.get(), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != ::geteuid() || named.st_nlink != 1)
+            continue;
+        const Descriptor file(::openat(folder.get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened;
+        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+            continue;
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // its writer is at work
+        struct stat still;
+        if (::fstatat(folder.get(), entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && still.st_ino == opened.st_ino
+            && still.st_dev == opened.st_dev)
+            ::unlinkat(folder.get(), entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+// The temporary is held locked from its creation until it has taken the
+// target's place, so that no other save takes it for one left behind.
 TemporaryFile createBeside(const QByteArray &target, mode_t mode)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
-    const QByteArray name = QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName());
+    const QByteArray stem = folderOf(target) + '/' + temporaryPrefix(target);
     TemporaryFile temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        temporary.path = folder + "/." + name + '.' + suffix;
+        temporary.path = stem + temporarySuffix();
         temporary.file.reset(::open(temporary.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (temporary.file.get() >= 0) {
-            temporary.error = 0;
-            return temporary;
+        if (temporary.file.get() < 0) {
+            temporary.error = errno;
+            if (temporary.error != EEXIST)
+                break;
+            continue;
         }
-        temporary.error = errno;
-        if (temporary.error != EEXIST)
+        struct stat made;
+        if (::flock(temporary.file.get(), LOCK_EX) != 0 || ::fstat(temporary.file.get(), &made) != 0) {
+            temporary.error = errno;
+            ::unlink(temporary.path.constData());
+            temporary.file.reset();
             break;
+        }
+        // Another save removed it before the lock was taken: a new name.
+        if (made.st_nlink == 0)
+            continue;
+        temporary.error = 0;
+        return temporary;
     }
+    temporary.file.reset();
     return temporary;
 }
 
@@ -110,9 +187,9 @@ Outcome replaceByRename(const QByteArray &path, const struct stat *existing, QBy
         return discard(failure);
     if (const int failure = syncedOrError(temporary.file.get()))
         return discard(failure);
-    temporary.file.reset();
     if (::rename(temporary.path.constData(), path.constData()) != 0)
         return discard(errno);
+    temporary.file.reset();
     syncFolderOf(path);
     error = 0;
     return Outcome::Done;
@@ -146,6 +223,7 @@ int writeInPlace(const QByteArray &path, QByteArrayView content, mode_t newFileM
 int ReplaceFileContent(const QString &path, QByteArrayView content, mode_t newFileMode)
 {
     const QByteArray name = QFile::encodeName(path);
+    removeStaleTemporaries(name);
     struct stat link;
     if (::lstat(name.constData(), &link) != 0) {
         if (errno != ENOENT)

@@ -18,6 +18,9 @@ namespace platform {
 // folder one cannot write) the content is written into the existing file
 // itself, after its room on the disk is reserved, and synced.
 //
+// Temporaries of path that a writer killed in a replace left behind (the
+// user's own, no longer written) are removed first.
+//
 // A missing file is created with newFileMode, less the umask. Anything but a
 // regular file, and a file one may not write, is never written. Returns 0 once the content is on the disk,
 // or the errno of the failure; the old content is then whole unless the

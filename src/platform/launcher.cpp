@@ -1,10 +1,12 @@
 #include "platform/launcher.h"
 
+#include "platform/atexit.h"
 #include "platform/error.h"
 
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -76,6 +78,13 @@ void reap(pid_t pid, RunOutcome &outcome)
         outcome.signal = WTERMSIG(status);
 }
 
+QString expandedText(const QString &commandText, const RunOptions &options)
+{
+    if (options.verbatimFrom < 0)
+        return ExpandEnvironmentReferences(commandText);
+    return ExpandEnvironmentReferences(commandText.left(options.verbatimFrom)) + commandText.mid(options.verbatimFrom);
+}
+
 } // namespace
 
 bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds)
@@ -130,13 +139,18 @@ QString ExpandEnvironmentReferences(const QString &text)
     return result;
 }
 
+qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &options)
+{
+    const Invocation invocation = splitInterpreterCommand(expandedText(commandText, options));
+    qsizetype longest = invocation.program.size();
+    for (const QByteArray &argument : invocation.arguments)
+        longest = std::max(longest, argument.size());
+    return longest + 1;
+}
+
 RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
 {
-    const QString expanded = options.verbatimFrom < 0
-                                 ? ExpandEnvironmentReferences(commandText)
-                                 : ExpandEnvironmentReferences(commandText.left(options.verbatimFrom))
-                                       + commandText.mid(options.verbatimFrom);
-    const Invocation invocation = splitInterpreterCommand(expanded);
+    const Invocation invocation = splitInterpreterCommand(expandedText(commandText, options));
 
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(invocation.program.constData()));
@@ -176,9 +190,14 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     BlockingWait blocking;
     ProcessWait &wait = options.wait ? *options.wait : blocking;
     RunOutcome outcome;
-    if (!wait.waitForExit(pid, pidfd, options.work)) {
-        outcome.ended = true;
-        endSession(pid, pidfd, wait.killGraceMilliseconds());
+    {
+        // The process may end through exit() inside the wait's event loop.
+        const int grace = wait.killGraceMilliseconds();
+        const AtExit endAtExit([pid, pidfd, grace] { endSession(pid, pidfd, grace); });
+        if (!wait.waitForExit(pid, pidfd, options.work)) {
+            outcome.ended = true;
+            endSession(pid, pidfd, grace);
+        }
     }
     reap(pid, outcome);
     if (pidfd >= 0)

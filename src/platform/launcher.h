@@ -75,6 +75,15 @@ struct RunOptions
     qsizetype verbatimFrom = -1;
 };
 
+// The kernel's limit for one argument of a program (MAX_ARG_STRLEN), in
+// bytes, the terminating NUL included.
+inline constexpr qsizetype kArgumentLimit = 128 * 1024;
+
+// The size in bytes, the NUL included, of the longest argument that Run
+// would hand the kernel for commandText with these options: the kernel
+// refuses to start a program with one over kArgumentLimit.
+qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &options = {});
+
 // Runs commandText, after expanding its references, to its end. A text of the
 // form "INTERPRETER /c REST" runs INTERPRETER with the two arguments "-c" and
 // REST. The interpreter gets no terminal, /dev/null as standard input, a

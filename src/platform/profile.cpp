@@ -20,6 +20,24 @@ constexpr mode_t kNewFileMode = 0600;
 
 } // namespace
 
+ProfileFile::ProfileFile(const QString &path)
+{
+    try {
+        if (auto file = ReadRegularFile(path, kLargestProfileFile)) {
+            m_index = profile::Index(std::move(*file));
+            m_read = true;
+        }
+    } catch (const std::bad_alloc &) {
+        m_index = profile::Index();
+        m_read = false;
+    }
+}
+
+std::optional<QByteArrayView> ProfileFile::value(QByteArrayView section, QByteArrayView key) const
+{
+    return m_index.value(section, key);
+}
+
 qsizetype GetPrivateProfileStringA(const char *section, const char *key, const char *defaultValue,
                                    char *buffer, qsizetype size, const char *path)
 {
@@ -29,10 +47,9 @@ qsizetype GetPrivateProfileStringA(const char *section, const char *key, const c
     QByteArray value = fallback.toByteArray();
     try {
         if (section && key && path) {
-            if (const auto file = ReadRegularFile(QFile::decodeName(path), kLargestProfileFile)) {
-                if (auto found = profile::findValue(*file, section, key))
-                    value = std::move(*found);
-            }
+            const ProfileFile file(QFile::decodeName(path));
+            if (const auto found = file.value(section, key))
+                value = found->toByteArray();
         }
     } catch (const std::bad_alloc &) {
         value = fallback.toByteArray();

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/profile_text.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // The profile-string functions: one named string in one section of an INI
 // file. All text is in the system code page (UTF-8 on Linux).
@@ -13,6 +18,27 @@
 namespace platform {
 
 inline constexpr qsizetype kLargestProfileFile = 64 * 1024 * 1024;
+
+// An INI file read once and indexed, for many look-ups: each costs a walk over
+// the key names of one section, not a read and a scan of the whole file.
+class ProfileFile
+{
+public:
+    // Reads the file at path now, as GetPrivateProfileStringA reads it; a file
+    // that is not read (missing, not a regular file, too large, unreadable)
+    // holds no keys.
+    explicit ProfileFile(const QString &path);
+
+    bool wasRead() const { return m_read; }
+    // The value of key in section, by the rules of GetPrivateProfileStringA,
+    // whole; nothing when the file, the section or the key is missing. The
+    // view lasts as long as this object.
+    std::optional<QByteArrayView> value(QByteArrayView section, QByteArrayView key) const;
+
+private:
+    profile::Index m_index;
+    bool m_read = false;
+};
 
 // Copies the value of key in section of the INI file at path into buffer, at
 // most size - 1 bytes cut at a character boundary, and ends it with a NUL.

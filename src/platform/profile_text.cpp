@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::profile {
 
 namespace {
@@ -33,13 +36,21 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
+bool isAscii(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Names match case-insensitively. Case is folded only between well-formed
 // names, decoded with a leading U+FEFF kept: a byte that is not UTF-8 would
-// otherwise become U+FFFD and match any other such byte.
+// otherwise become U+FFFD and match any other such byte. ASCII names, the
+// usual ones, are compared as they stand.
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
     if (a == b)
         return true;
+    if (isAscii(a) && isAscii(b))
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
     if (!codec::isValidUtf8(a.data(), a.size()) || !codec::isValidUtf8(b.data(), b.size()))
         return false;
     const auto decode = [](QByteArrayView name) {
@@ -62,9 +73,12 @@ struct Line
 // reads the same.
 Line lineAt(QByteArrayView body, qsizetype begin)
 {
-    qsizetype end = begin;
-    while (end < body.size() && !isLineBreak(body[end]))
-        ++end;
+    const char *start = body.data() + begin;
+    const size_t rest = size_t(body.size() - begin);
+    const char *lf = static_cast<const char *>(std::memchr(start, '\n', rest));
+    const char *cr = static_cast<const char *>(std::memchr(start, '\r', lf ? size_t(lf - start) : rest));
+    const char *stop = cr ? cr : lf;
+    qsizetype end = stop ? begin + (stop - start) : body.size();
     qsizetype next = end;
     if (next < body.size())
         next += (body[next] == '\r' && next + 1 < body.size() && body[next + 1] == '\n') ? 2 : 1;
@@ -141,13 +155,42 @@ qsizetype bodyStart(const QByteArray &file)
 
 } // namespace
 
-std::optional<QByteArray> findValue(const QByteArray &file, QByteArrayView section, QByteArrayView key)
+Index::Index(QByteArray file) : m_file(std::move(file))
 {
-    const QByteArrayView body = QByteArrayView(file).sliced(bodyStart(file));
-    const Location found = locate(body, section, key);
-    if (!found.keyFound)
+    const QByteArrayView body = QByteArrayView(m_file).sliced(bodyStart(m_file));
+    for (qsizetype pos = 0; pos < body.size();) {
+        const Line line = lineAt(body, pos);
+        pos = line.next;
+        const QByteArrayView text = trimmed(body.sliced(line.begin, line.end - line.begin));
+        if (const auto name = sectionName(text)) {
+            m_sections.append({*name, m_keys.size(), 0});
+            continue;
+        }
+        // Keys before the first section belong to none; comments and lines
+        // without "=" are no keys.
+        if (m_sections.isEmpty() || text.isEmpty() || text.startsWith(';'))
+            continue;
+        const qsizetype equals = text.indexOf('=');
+        if (equals < 0)
+            continue;
+        m_keys.append({trimmed(text.first(equals)), trimmed(text.sliced(equals + 1))});
+        ++m_sections.last().keyCount;
+    }
+}
+
+std::optional<QByteArrayView> Index::value(QByteArrayView section, QByteArrayView key) const
+{
+    for (const Section &candidate : m_sections) {
+        if (!sameName(candidate.name, section))
+            continue;
+        // Only the first matching section counts.
+        for (qsizetype i = candidate.firstKey; i < candidate.firstKey + candidate.keyCount; ++i) {
+            if (sameName(m_keys[i].name, key))
+                return m_keys[i].value;
+        }
         return std::nullopt;
-    return trimmed(body.sliced(found.valueBegin, found.valueEnd - found.valueBegin)).toByteArray();
+    }
+    return std::nullopt;
 }
 
 QByteArray withValue(const QByteArray &file, QByteArrayView section, QByteArrayView key, QByteArrayView value)

@@ -1,5 +1,6 @@
 #include "platform/tempfile.h"
 
+#include "platform/background.h"
 #include "platform/error.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -18,6 +20,8 @@ namespace {
 
 // Holes are punched in whole blocks of this size, the usual page and block size.
 constexpr qint64 kReleaseUnit = 4096;
+// A file at least this large is emptied and closed in the background.
+constexpr qint64 kFreedInBackgroundFrom = qint64(1) << 20;
 
 TempNameSource &nameSource()
 {
@@ -37,12 +41,15 @@ int reopen(int fd, int flags)
 
 QString TemporaryFolder()
 {
-    // Qt gives the empty path for a TMPDIR that does not exist; joining a name
-    // to it would land in "/".
-    const QString folder = QDir::tempPath();
-    if (folder.isEmpty())
-        throw Error(QStringLiteral("no usable temporary folder"));
-    return folder;
+    static const QString fallback = QStringLiteral("/tmp");
+    const QByteArray setting = qgetenv("TMPDIR");
+    if (setting.isEmpty())
+        return fallback;
+    struct stat st;
+    if (::stat(setting.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(setting.constData(), W_OK | X_OK) != 0)
+        return fallback;
+    const QString folder = QDir(QFile::decodeName(setting)).canonicalPath();
+    return folder.isEmpty() ? fallback : folder;
 }
 
 QString GetTempName()
@@ -99,6 +106,10 @@ TemporaryOutputFile::TemporaryOutputFile()
         m_appendFd = append;
         m_device = st.st_dev;
         m_inode = st.st_ino;
+        m_atExit.emplace([this] {
+            [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
+            deleteName();
+        });
         return;
     }
     throw Error(QStringLiteral("no free temporary name in %1 after %2 tries").arg(folder).arg(kTemporaryNameTries));
@@ -106,14 +117,14 @@ TemporaryOutputFile::TemporaryOutputFile()
 
 TemporaryOutputFile::~TemporaryOutputFile()
 {
-    if (!m_removed) {
-        try {
-            remove();
-        } catch (const Error &) {
-        }
+    try {
+        remove();
+    } catch (const Error &) {
     }
-    ::close(m_appendFd);
-    ::close(m_fd);
+    if (m_appendFd >= 0)
+        ::close(m_appendFd);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 qsizetype TemporaryOutputFile::read(char *buffer, qsizetype size)
@@ -163,18 +174,38 @@ bool TemporaryOutputFile::fileSystemFull() const
 
 void TemporaryOutputFile::remove()
 {
+    if (m_removed)
+        return;
     m_removed = true;
+    m_atExit.reset();
+    const bool large = size() >= kFreedInBackgroundFrom;
+    if (!large)
+        [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
+    const int error = deleteName();
+    if (large) {
+        FreeInBackground([fd = std::exchange(m_fd, -1), appendFd = std::exchange(m_appendFd, -1)] {
+            [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
+            ::close(appendFd);
+            ::close(fd);
+        });
+    }
+    if (error != 0)
+        throwSystemError(QStringLiteral("delete ") + m_path, error);
+}
+
+// Deletes the name if it still names this file; returns 0, or the errno of
+// the failure.
+int TemporaryOutputFile::deleteName() const
+{
     const QByteArray name = QFile::encodeName(m_path);
     struct stat st;
-    if (::lstat(name.constData(), &st) != 0) {
-        if (errno == ENOENT)
-            return;
-        throwSystemError(QStringLiteral("delete ") + m_path, errno);
-    }
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
     if (st.st_dev != m_device || st.st_ino != m_inode)
-        return;
+        return 0;
     if (::unlink(name.constData()) != 0 && errno != ENOENT)
-        throwSystemError(QStringLiteral("delete ") + m_path, errno);
+        return errno;
+    return 0;
 }
 
 } // namespace platform

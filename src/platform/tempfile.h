@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/atexit.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 // The temporary output file of a captured command.
 namespace platform {
 
-// QDir::tempPath(): TMPDIR, else /tmp.
+// TMPDIR where it names a folder this user can write (its canonical path),
+// else /tmp.
 QString TemporaryFolder();
 
 // "rad", five random upper-case hexadecimal digits, ".tmp". Creates no file.
@@ -32,7 +36,8 @@ TempNameSource SetTempNameSourceForTesting(TempNameSource source);
 // readable by its owner only (0600) so no other user can plant or read it. It
 // is never opened again by name: the interpreter writes through a descriptor
 // of its own on the same open file, and the runner reads through its own. The
-// file is removed when the object goes, on every path.
+// file is emptied and removed when the object goes, on every path, and when
+// the process ends through exit() meanwhile.
 class TemporaryOutputFile
 {
 public:
@@ -67,12 +72,18 @@ public:
     // True when the file system that holds the file has no space left to write.
     bool fileSystemFull() const;
 
-    // Deletes the name now if it still names this file; a name that is gone,
-    // or names another file, is left alone. Throws Error when it cannot be
-    // deleted.
+    // Empties the file through the runner's descriptor, so no name someone
+    // else gave it keeps the output, and deletes the name now if it still
+    // names this file; a name that is gone, or names another file, is left
+    // alone. Freeing a large file's blocks takes time: its name goes first,
+    // and the emptying and the closing of its descriptors are done in the
+    // background (background.h). Nothing is read after this. Throws Error
+    // when the name cannot be deleted.
     void remove();
 
 private:
+    int deleteName() const;
+
     QString m_path;
     int m_fd = -1;
     int m_appendFd = -1;
@@ -82,6 +93,7 @@ private:
     qint64 m_released = 0;
     bool m_canRelease = true;
     bool m_removed = false;
+    std::optional<AtExit> m_atExit;
 };
 
 } // namespace platform

@@ -18,11 +18,12 @@ constexpr int kIdleMilliseconds = 100;
 // Reads that caught up with the command are this far apart at least, so a
 // command that writes in small pieces is read in large ones.
 constexpr qint64 kReadSpacingNanoseconds = 2'000'000;
-// While the window has this much still to take, output waits in the file
-// (in the system's cache, not in the program), unless more than the unread
-// bound is waiting there: then the file's size comes first.
+// While the window has this much still to take, the output waits in the
+// file (in the system's cache, not in the program), up to the unread mark;
+// past it, the file is read ahead into memory, within the budget, rather than
+// left on disk, and what was read ahead is decoded once the window has room.
 constexpr qsizetype kQueuedMark = qsizetype(8) << 20;
-constexpr qint64 kUnreadBound = qint64(48) << 20;
+constexpr qint64 kUnreadMark = qint64(32) << 20;
 constexpr int kPausedMilliseconds = 5;
 // Buffers kept for the next reads, so they take no fresh pages.
 constexpr size_t kSpareBuffers = 4;
@@ -63,6 +64,7 @@ int CaptureDrain::start()
     } catch (const std::system_error &) {
         return -1;
     }
+    m_atExit.emplace([this] { stop(); });
     return m_windowWake;
 }
 
@@ -92,6 +94,7 @@ void CaptureDrain::stop()
         return;
     request(Stop);
     m_thread.join();
+    m_atExit.reset();
 }
 
 void CaptureDrain::run()
@@ -113,26 +116,28 @@ void CaptureDrain::run()
         // Once the command has ended, output past the budget is not read at all.
         if (limit >= 0 && m_reader.overBudget())
             break;
-        if (limit < 0 && mustPause()) {
+        const Step step = nextStep(limit);
+        if (step == Step::Wait) {
             pollfd wakeUp{m_threadWake, POLLIN, 0};
             ::poll(&wakeUp, 1, kPausedMilliseconds);
             clearWake(m_threadWake);
             continue;
         }
-        const CaptureReader::Result result = m_reader.readOnce(limit);
+        const bool ahead = step == Step::ReadAhead;
+        const CaptureReader::Result result = ahead ? m_reader.readAhead(limit) : m_reader.readOnce(limit);
         sinceRead.start();
-        if (!push() || result == CaptureReader::Result::Failed)
+        if ((!ahead && !push()) || result == CaptureReader::Result::Failed)
             break;
         if (result == CaptureReader::Result::Read) {
-            if (limit < 0)
-                m_reader.freeRead();
+            m_reader.freeRead();
             continue;
         }
-        if (limit >= 0) {
+        if (!ahead && limit >= 0) {
             m_reader.finish();
             push();
             break;
         }
+        // Caught up with the command.
         watch.wait(m_threadWake, kIdleMilliseconds);
         const qint64 early = kReadSpacingNanoseconds - sinceRead.nsecsElapsed();
         if (early > 0) {
@@ -148,17 +153,15 @@ void CaptureDrain::run()
     signalWindow();
 }
 
-bool CaptureDrain::mustPause()
+CaptureDrain::Step CaptureDrain::nextStep(qint64 limit)
 {
     // Past the budget nothing is queued: the reading only frees the file.
     if (m_reader.overBudget())
-        return false;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_queuedBytes < kQueuedMark)
-            return false;
-    }
-    return m_reader.file().size() - m_reader.position() < kUnreadBound;
+        return Step::Decode;
+    if (m_reader.unreadInFile(limit) > kUnreadMark)
+        return Step::ReadAhead;
+    const std::lock_guard lock(m_mutex);
+    return m_queuedBytes >= kQueuedMark ? Step::Wait : Step::Decode;
 }
 
 // Queues what the reader kept; false when no room could be had for it.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/atexit.h"
 #include "runner/capturereader.h"
 #include "runner/pagebytes.h"
 
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,7 +24,9 @@ struct CapturePiece
 // Drains the capture file on a thread of its own while the command runs, as
 // fast as the command writes it, and frees the disk blocks of what it has
 // read, whatever the window is busy with. What it keeps waits in a queue
-// until the window takes it.
+// until the window takes it; while the window is behind, the output waits in
+// the file up to a bound, and past it is read ahead into the budget, so the
+// file never grows large.
 class CaptureDrain
 {
 public:
@@ -54,7 +58,10 @@ private:
     enum Request { Drain, Finish, Stop };
 
     void run();
-    bool mustPause();
+    // What the thread does next: decode (from what was read ahead, else from
+    // the file), read the file ahead, or wait for the window to take.
+    enum class Step { Decode, ReadAhead, Wait };
+    Step nextStep(qint64 limit);
     bool push();
     void signalWindow();
     void request(Request request);
@@ -70,6 +77,8 @@ private:
     std::atomic<bool> m_lost{false};
     int m_windowWake = -1; // written by the thread, read by the window
     int m_threadWake = -1; // written by the window, read by the thread
+    // The thread stops before the process ends through exit().
+    std::optional<platform::AtExit> m_atExit;
 };
 
 } // namespace runner

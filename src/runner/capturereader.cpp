@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace runner {
 
@@ -45,14 +46,9 @@ CaptureReader::CaptureReader(platform::TemporaryOutputFile &file, qsizetype budg
 {
 }
 
-qint64 CaptureReader::position() const
-{
-    return m_file.readOffset();
-}
-
 void CaptureReader::freeRead()
 {
-    if (position() - m_file.releasedOffset() < kReleaseStep)
+    if (m_file.readOffset() - m_file.releasedOffset() < kReleaseStep)
         return;
     lookAtFileSystem();
     m_file.releaseRead();
@@ -64,9 +60,24 @@ void CaptureReader::lookAtFileSystem()
         m_sawFull = true;
 }
 
+qint64 CaptureReader::unreadInFile(qint64 limit) const
+{
+    const qint64 size = m_file.size();
+    const qint64 end = limit < 0 ? size : std::min(size, limit);
+    return std::max<qint64>(0, end - m_file.readOffset());
+}
+
 qsizetype CaptureReader::wanted(qint64 limit, qsizetype most) const
 {
-    return limit < 0 ? most : qsizetype(std::min<qint64>(most, limit - position()));
+    return limit < 0 ? most : qsizetype(std::min<qint64>(most, limit - m_file.readOffset()));
+}
+
+// Decoding bytes keeps at least their cost, less three that may wait for
+// the rest of a character and a byte-order mark of three at the start, so
+// bytes read ahead beyond what is left of the budget and eight cannot be kept.
+bool CaptureReader::aheadStillFits() const
+{
+    return !m_overBudget && m_aheadCost < m_budget - m_used + 8;
 }
 
 CaptureReader::Result CaptureReader::readOnce(qint64 limit)
@@ -74,6 +85,20 @@ CaptureReader::Result CaptureReader::readOnce(qint64 limit)
     m_kept.truncate(0); // keeps its room for the next read
     m_keptView = {};
     m_keptIsRead = false;
+    if (!m_ahead.empty()) {
+        PageBytes read = std::move(m_ahead.front());
+        m_ahead.pop_front();
+        m_aheadBytes -= read.size();
+        m_aheadCost -= costOf(read.view().data(), read.size());
+        std::swap(m_buffer, read);
+        if (!m_spare.data())
+            m_spare = std::move(read);
+        const qint64 start = m_position;
+        m_position += m_buffer.size();
+        if (!m_overBudget)
+            decodeRead(m_buffer.view(), start);
+        return Result::Read;
+    }
     const qsizetype want = wanted(limit, kReadSize);
     if (want <= 0)
         return Result::AtEnd;
@@ -81,21 +106,70 @@ CaptureReader::Result CaptureReader::readOnce(qint64 limit)
         m_failed = true;
         return Result::Failed;
     }
-    const qint64 start = position();
+    // Past bytes passed over, the output goes on where the file does.
+    const qint64 start = m_file.readOffset();
     const qsizetype n = m_file.read(m_buffer.data(), want);
+    if (n < 0) {
+        m_failed = true;
+        return Result::Failed;
+    }
+    m_position = m_file.readOffset();
+    if (n == 0)
+        return Result::AtEnd;
+    m_buffer.setSize(n);
+    if (!m_overBudget)
+        decodeRead(QByteArrayView(m_buffer.data(), n), start);
+    return Result::Read;
+}
+
+CaptureReader::Result CaptureReader::readAhead(qint64 limit)
+{
+    const qsizetype want = wanted(limit, kReadSize);
+    if (want <= 0)
+        return Result::AtEnd;
+    const bool keeps = aheadStillFits();
+    PageBytes &into = keeps ? m_spare : m_passOver;
+    if (!into.reserve(want)) {
+        m_failed = true;
+        return Result::Failed;
+    }
+    const qsizetype n = m_file.read(into.data(), want);
     if (n < 0) {
         m_failed = true;
         return Result::Failed;
     }
     if (n == 0)
         return Result::AtEnd;
-    if (!m_overBudget)
-        decodeRead(QByteArrayView(m_buffer.data(), n), start);
+    if (keeps) {
+        into.setSize(n);
+        m_aheadBytes += n;
+        m_aheadCost += costOf(into.view().data(), n);
+        m_ahead.push_back(std::move(into));
+        into = PageBytes();
+    }
     return Result::Read;
+}
+
+std::deque<PageBytes> CaptureReader::takeBuffers()
+{
+    std::deque<PageBytes> buffers = std::move(m_ahead);
+    m_ahead.clear();
+    m_aheadBytes = 0;
+    m_aheadCost = 0;
+    for (PageBytes *buffer : {&m_buffer, &m_spare, &m_passOver})
+        buffers.push_back(std::exchange(*buffer, PageBytes()));
+    m_keptView = {};
+    return buffers;
 }
 
 CaptureReader::Result CaptureReader::readOnceInto(QByteArray &whole, qint64 limit)
 {
+    if (!m_ahead.empty()) {
+        const Result result = readOnce(limit);
+        whole.append(m_keptView);
+        m_keptView = {};
+        return result;
+    }
     // One read takes what the file holds, up to the room the budget leaves.
     const qsizetype want = wanted(limit, std::max<qsizetype>(kReadSize, m_budget - m_used + 4));
     if (want <= 0 || m_overBudget)
@@ -104,8 +178,9 @@ CaptureReader::Result CaptureReader::readOnceInto(QByteArray &whole, qint64 limi
     m_keptIsRead = false;
     const qsizetype old = whole.size();
     whole.resize(old + want);
-    const qint64 start = position();
+    const qint64 start = m_file.readOffset();
     const qsizetype n = m_file.read(whole.data() + old, want);
+    m_position = m_file.readOffset();
     whole.truncate(old + std::max<qsizetype>(0, n));
     if (n <= 0) {
         m_failed = n < 0;

@@ -1,5 +1,7 @@
 #include "runner/commandtext.h"
 
+#include "platform/launcher.h"
+
 namespace runner {
 
 namespace {
@@ -38,6 +40,19 @@ QString BuildCommandText(const QString &commandLine, const QString &temporaryPat
 qsizetype RedirectionStart(const QString &commandLine)
 {
     return kInterpreterPrefix.size() + commandLine.size();
+}
+
+bool FitsOneArgument(const QString &commandLine)
+{
+    const QString text = BuildCommandText(commandLine, platform::InterpreterOutputPath());
+    return platform::LongestArgumentSize(text, {.verbatimFrom = RedirectionStart(commandLine)}) <= platform::kArgumentLimit;
+}
+
+qsizetype LongestLineBytes(const QString &commandLine)
+{
+    const QString text = BuildCommandText(commandLine, platform::InterpreterOutputPath());
+    const qsizetype redirection = QStringView(text).sliced(RedirectionStart(commandLine)).toUtf8().size();
+    return platform::kArgumentLimit - redirection - 1;
 }
 
 } // namespace runner

@@ -12,6 +12,15 @@ QString BuildCommandText(const QString &commandLine, const QString &temporaryPat
 // Where the redirections begin in that text: after "%ComSpec% /c " and the line.
 qsizetype RedirectionStart(const QString &commandLine);
 
+// True when the kernel takes the interpreter's argument that commandLine
+// becomes: its UTF-8 bytes with references expanded, the redirection pieces
+// and the terminating NUL within platform::kArgumentLimit.
+bool FitsOneArgument(const QString &commandLine);
+
+// The most bytes commandLine, as the interpreter gets it, may have so that it
+// fits: the kernel's limit less the redirection pieces and the NUL.
+qsizetype LongestLineBytes(const QString &commandLine);
+
 // path as one shell word: unchanged when it holds only safe characters,
 // otherwise in single quotes.
 QString ShellWord(const QString &path);

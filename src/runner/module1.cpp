@@ -1,5 +1,6 @@
 #include "runner/module1.h"
 
+#include "platform/background.h"
 #include "platform/error.h"
 #include "platform/launcher.h"
 #include "platform/tempfile.h"
@@ -10,6 +11,8 @@
 #include "runner/outputend.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 namespace Module1 {
 
@@ -39,7 +42,9 @@ runner::CaptureEnd endOf(runner::CaptureReader &reader, qint64 shownEnd, bool en
     // the budget stopped the reading.
     if (endedEarly || reader.overBudget())
         end.leftOutBytes = std::max<qint64>(0, reader.file().size() - shownEnd);
-    end.overBudget = reader.overBudget();
+    // Output past the budget was read, but the target may not have all that
+    // fits: Esc came first, and that is what cut it.
+    end.overBudget = reader.overBudget() && shownEnd >= reader.keptEnd();
     end.readFailed = reader.failed() || lost;
     end.folderFull = reader.sawFileSystemFull();
     return end;
@@ -92,6 +97,12 @@ void RunCapturedCommand(const QString &commandLine, screen::CommandOutput &targe
         output.remove();
     } catch (const platform::Error &) {
         // Left where it is; the command's output stands all the same.
+    }
+    // What was read ahead and never shown (Esc came first) can be most of
+    // the budget: it is freed off the caller's thread, as the file is.
+    if (reader.aheadBytes() > 0) {
+        auto buffers = std::make_shared<std::deque<runner::PageBytes>>(reader.takeBuffers());
+        platform::FreeInBackground([buffers = std::move(buffers)] { buffers->clear(); });
     }
 }
 

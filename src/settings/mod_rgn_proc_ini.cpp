@@ -1,6 +1,7 @@
 #include "settings/mod_rgn_proc.h"
 
 #include "platform/profile.h"
+#include "settings/settingsmessage.h"
 #include "settings/settingspath.h"
 
 #include <QFile>
@@ -11,12 +12,7 @@ namespace mod_RGN_Proc {
 
 namespace {
 
-// The first buffer the reader is given. A value is read whole: while the
-// reader may have cut it (it filled the buffer to within the longest
-// character), it is asked again with a buffer four times the size.
-constexpr qsizetype kFirstBufferLength = 512;
-constexpr qsizetype kLongestCharacter = 4;
-constexpr qsizetype kGrowth = 4;
+thread_local IniFileReading *currentReading = nullptr;
 
 QString withoutSurroundingSpaces(const QString &text)
 {
@@ -26,31 +22,42 @@ QString withoutSurroundingSpaces(const QString &text)
         ++begin;
     while (end > begin && text.at(end - 1) == QLatin1Char(' '))
         --end;
-    return text.sliced(begin, end - begin);
+    return begin == 0 && end == text.size() ? text : text.sliced(begin, end - begin);
 }
 
-QByteArray wholeValue(const QByteArray &section, const QByteArray &key, const QByteArray &path)
+QString valueIn(const platform::ProfileFile &file, const QString &section, const QString &key)
 {
-    for (qsizetype length = kFirstBufferLength;; length *= kGrowth) {
-        QByteArray buffer(length, ' ');
-        const qsizetype count = platform::GetPrivateProfileStringA(section.constData(), key.constData(), nullptr,
-                                                                   buffer.data(), length, path.constData());
-        if (count < length - kLongestCharacter || length > platform::kLargestProfileFile) {
-            // The value ends at its first NUL.
-            const qsizetype nul = buffer.indexOf('\0');
-            return buffer.first(nul >= 0 ? nul : 0);
-        }
-    }
+    QByteArrayView value = file.value(section.toLocal8Bit(), key.toLocal8Bit()).value_or(QByteArrayView());
+    // A value ends at its first NUL, as the designed reader's buffer did.
+    const qsizetype nul = value.indexOf('\0');
+    if (nul >= 0)
+        value.truncate(nul);
+    return withoutSurroundingSpaces(QString::fromLocal8Bit(value));
 }
 
 } // namespace
 
+IniFileReading::IniFileReading() : m_outer(currentReading)
+{
+    try {
+        m_file = std::make_unique<platform::ProfileFile>(settings::SettingsReadPath());
+    } catch (const std::bad_alloc &) {
+        m_file.reset();
+    }
+    currentReading = this;
+}
+
+IniFileReading::~IniFileReading()
+{
+    currentReading = m_outer;
+}
+
 QString GetIniString(const QString &section, const QString &key)
 {
     try {
-        const QByteArray path = QFile::encodeName(settings::SettingsReadPath());
-        const QByteArray value = wholeValue(section.toLocal8Bit(), key.toLocal8Bit(), path);
-        return withoutSurroundingSpaces(QString::fromLocal8Bit(value));
+        if (currentReading)
+            return currentReading->m_file ? valueIn(*currentReading->m_file, section, key) : QString();
+        return valueIn(platform::ProfileFile(settings::SettingsReadPath()), section, key);
     } catch (const std::bad_alloc &) {
         return QString();
     }
@@ -69,8 +76,15 @@ void PutIniStrings(const QString &section, const IniEntries &entries)
         writes.reserve(entries.size());
         for (const auto &[key, value] : entries)
             writes.append({sectionText, key.toLocal8Bit(), value.toLocal8Bit()});
-        const QString path = settings::SettingsWritePath();
-        platform::WritePrivateProfileStrings(writes, QFile::encodeName(path).constData());
+        const settings::WriteTarget target = settings::SettingsWriteTarget();
+        if (target.path.isEmpty()) {
+            settings::SayOnStandardError(target.notice);
+            return;
+        }
+        if (!platform::WritePrivateProfileStrings(writes, QFile::encodeName(target.path).constData()))
+            settings::SayOnStandardError(settings::NotSavedMessage(target.path));
+        else if (!target.notice.isEmpty())
+            settings::SayOnStandardError(target.notice);
     } catch (const std::bad_alloc &) {
     }
 }

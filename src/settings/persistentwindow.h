@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 namespace settings {
@@ -29,6 +30,18 @@ public:
     virtual QList<QRectF> screensTwips() const = 0;
     // The height of the title bar along the window's top edge.
     virtual float titleBarHeightTwips() const = 0;
+    // Where on each screen, in the order of screensTwips(), the window's
+    // outer rectangle may lie: the screen less its panels, and less the
+    // frame the window system is still to add.
+    virtual QList<QRectF> availableAreasTwips() const = 0;
+    // The smallest outer size at which the window's controls can be used.
+    virtual QSizeF smallestSizeTwips() const = 0;
+    // Sets the outer size.
+    virtual void setWindowSizeTwips(float width, float height) = 0;
+
+    // The step of the pane's font size, 0 as designed.
+    virtual int paneZoom() const = 0;
+    virtual void setPaneZoom(int step) = 0;
 
     // The list of Combo1, newest at index 0: the restore appends to it.
     virtual void appendHistoryItem(const QString &text) = 0;

@@ -1,15 +1,19 @@
 #include "settings/settingspath.h"
 
 #include "platform/filereplace.h"
+#include "platform/ownpath.h"
 #include "platform/profile.h"
 #include "platform/regularfile.h"
 #include "settings/applicationpath.h"
+#include "settings/settingsmessage.h"
+#include "version/project.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +47,16 @@ bool isRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// A settings file the profile functions read: a regular file of at most
+// their limit that the user may read.
+bool isReadableSettingsFile(const QString &path)
+{
+    struct stat status;
+    const QByteArray name = QFile::encodeName(path);
+    return ::stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode)
+           && status.st_size <= platform::kLargestProfileFile && ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0;
+}
+
 // True when folder exists and can take new files, or when the nearest folder
 // above it that exists can.
 bool canBeMadeAndWritten(const QString &folder)
@@ -64,7 +78,7 @@ QString configHome()
     // directory rules say.
     const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
+        return QDir::cleanPath(configured);
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
@@ -77,6 +91,12 @@ void makeFolders(const QString &folder)
     ::mkdir(QFile::encodeName(folder).constData(), kPrivateFolderMode);
 }
 
+bool designedFileUsable(const QString &designed)
+{
+    return !IsInstalledCopy() && canCreateFilesIn(ApplicationFolder())
+           && (isMissing(designed) || isReadableSettingsFile(designed));
+}
+
 } // namespace
 
 QString DesignedSettingsFilePath()
@@ -87,16 +107,30 @@ QString DesignedSettingsFilePath()
     return folder + iniFileName();
 }
 
+bool IsInstalledCopy()
+{
+    const QString folder = ApplicationFolder();
+    if (QFileInfo(folder).fileName() != QLatin1String("bin"))
+        return false;
+    const QString entry = folder + QStringLiteral("/../share/applications/") + QStringLiteral(QUORVEL_APP_ID ".desktop");
+    return isRegularFile(entry);
+}
+
+QString OwnSettingsFilePath()
+{
+    return configHome() + QStringLiteral("/quorvel/") + iniFileName();
+}
+
 QString SettingsFilePath()
 {
     const QString designed = DesignedSettingsFilePath();
-    if (canCreateFilesIn(ApplicationFolder()) && (isMissing(designed) || isRegularFile(designed)))
+    if (designedFileUsable(designed))
         return designed;
-    const QString ownFolder = configHome() + QStringLiteral("/quorvel");
-    const QString own = ownFolder + QLatin1Char('/') + iniFileName();
+    const QString own = OwnSettingsFilePath();
     // With nowhere else to go, a designed file that can be written is written
     // in place.
-    if (!canBeMadeAndWritten(ownFolder) && !isWritableRegularFile(own) && isWritableRegularFile(designed))
+    if (!canBeMadeAndWritten(QFileInfo(own).path()) && !isWritableRegularFile(own) && isWritableRegularFile(designed)
+        && isReadableSettingsFile(designed))
         return designed;
     return own;
 }
@@ -105,21 +139,30 @@ QString SettingsReadPath()
 {
     const QString path = SettingsFilePath();
     const QString designed = DesignedSettingsFilePath();
-    return path != designed && isMissing(path) ? designed : path;
+    if (path == designed)
+        return path;
+    return isMissing(path) || platform::HazardOnPath(path) ? designed : path;
 }
 
-QString SettingsWritePath()
+WriteTarget SettingsWriteTarget()
 {
     const QString path = SettingsFilePath();
     const QString designed = DesignedSettingsFilePath();
     if (path == designed)
-        return path;
+        return {path, {}};
+    // Checked before anything is made on the way and again after, so that
+    // nothing another user put there in between is used.
+    if (const auto hazard = platform::HazardOnPath(path))
+        return {{}, UnsafePathMessage(path, *hazard)};
     makeFolders(QFileInfo(path).path());
-    if (isMissing(path)) {
+    if (const auto hazard = platform::HazardOnPath(path))
+        return {{}, UnsafePathMessage(path, *hazard)};
+    const bool designedUnread = !isMissing(designed) && !isReadableSettingsFile(designed);
+    if (isMissing(path) && !designedUnread) {
         if (const auto seed = platform::ReadRegularFile(designed, platform::kLargestProfileFile))
             platform::ReplaceFileContent(path, *seed, kPrivateFileMode);
     }
-    return path;
+    return {path, designedUnread ? SavedElsewhereMessage(designed, path) : QString()};
 }
 
 } // namespace settings

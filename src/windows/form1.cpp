@@ -6,6 +6,7 @@
 #include "icon/programicon.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
+#include "runner/commandtext.h"
 #include "settings/applicationpath.h"
 #include "settings/statepersistence.h"
 #include "windows/busyinput.h"
@@ -83,9 +84,11 @@ void Form1::createControls()
     // The history is ours alone: no completion into an entry, no lines added by Qt.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    // One character more than a line may have: a line cut to fit the box is
-    // then still seen as too long, and refused instead of run cut.
-    Combo1->lineEdit()->setMaxLength(console::kCommandLineLimit + 1);
+    // With a placeholder, an entry added to the empty list does not become
+    // current, so a restored history line is never laid out in the box (a
+    // long one costs milliseconds). An editable box does not show it.
+    Combo1->setPlaceholderText(QStringLiteral(" "));
+    Combo1->lineEdit()->setMaxLength(console::kCommandBoxLength);
     Combo1->installEventFilter(this);
 
     Text2 = new pane::OutputPane(this);
@@ -143,6 +146,11 @@ void Form1::createMenuKeys()
     add("mverKey", frmMenu::VersionKey(), [this] { frmMenu::Get(*this).mver->trigger(); });
     add("mendKey", frmMenu::EndKey(), [this] { frmMenu::Get(*this).mend->trigger(); });
     add("browseKey", BrowseKey(), [this] { Label1_DblClick(); });
+    // The pane's font: Ctrl+plus (or Ctrl+=, unshifted), Ctrl+minus, Ctrl+0.
+    add("zoomInKey", QKeySequence(QKeySequence::ZoomIn), [this] { Text2->zoomBy(1); });
+    add("zoomInUnshiftedKey", QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { Text2->zoomBy(1); });
+    add("zoomOutKey", QKeySequence(QKeySequence::ZoomOut), [this] { Text2->zoomBy(-1); });
+    add("zoomResetKey", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { Text2->setZoomStep(0); });
 }
 
 QString Form1::ClosingAfterCommandMessage()
@@ -258,6 +266,16 @@ float Form1::titleBarHeightTwips() const
     return forms::PixelsToTwipsYf(frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight));
 }
 
+int Form1::paneZoom() const
+{
+    return Text2->zoomStep();
+}
+
+void Form1::setPaneZoom(int step)
+{
+    Text2->setZoomStep(step);
+}
+
 QString Form1::applicationFolder() const
 {
     return settings::ApplicationFolder();
@@ -282,6 +300,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 {
     forms::Form::resizeEvent(event);
     Form_Resize();
+    takeOuterSize();
 }
 
 void Form1::Form_Resize()
@@ -371,7 +390,7 @@ void Form1::Combo1_KeyPress(const qint16 &keyAscii)
 
 void Form1::recordInLongHistory(const QString &line)
 {
-    if (line.size() <= console::kCommandLineLimit)
+    if (runner::FitsOneArgument(line))
         m_longHistory.add(line);
 }
 

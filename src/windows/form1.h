@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "console/commandindex.h"
 #include "console/consolescreen.h"
 #include "console/longhistory.h"
@@ -91,12 +93,19 @@ public:
     void setWindowLeftTwips(float twips) override { setLeft(twips); }
     float windowTopTwips() const override { return Top(); }
     void setWindowTopTwips(float twips) override { setTop(twips); }
-    float windowWidthTwips() const override { return Width(); }
-    float windowHeightTwips() const override { return Height(); }
+    // Width() and Height(), or those it comes back to when maximised or
+    // full screen.
+    float windowWidthTwips() const override;
+    float windowHeightTwips() const override;
     float screenWidthTwips() const override;
     float screenHeightTwips() const override;
     QList<QRectF> screensTwips() const override;
     float titleBarHeightTwips() const override;
+    QList<QRectF> availableAreasTwips() const override;
+    QSizeF smallestSizeTwips() const override;
+    void setWindowSizeTwips(float width, float height) override;
+    int paneZoom() const override;
+    void setPaneZoom(int step) override;
     void appendHistoryItem(const QString &text) override;
     int historyCapacity() const override;
     QString savePath() const override { return SavePath; }
@@ -110,6 +119,8 @@ protected:
     void QueryUnload(int &cancel, int unloadMode) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -120,6 +131,10 @@ private:
     void createMenuKeys();
     void Load();
     void Form_Resize();
+    // The frame the window system adds, once it is known.
+    bool frameKnown() const;
+    // Gives the window the outer size set before its frame was known.
+    void takeOuterSize();
     void Combo1_KeyPress(const qint16 &keyAscii);
     // Keys of the command box beyond the design: history, completion, the
     // edit menu. True when the key was used.
@@ -145,6 +160,8 @@ private:
     console::LongHistory m_longHistory;
     HistorySearchBar *m_historySearch = nullptr;
     bool m_sessionEnding = false;
+    // An outer size, in pixels, set before the frame was known.
+    std::optional<QSize> m_pendingOuterSize;
 };
 
 } // namespace windows

@@ -9,6 +9,7 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "platform/terminal.h"
+#include "runner/commandtext.h"
 #include "windows/completionpopup.h"
 #include "windows/historysearchbar.h"
 
@@ -128,7 +129,7 @@ void Form1::runInTerminal()
     const QString line = commandText();
     if (line.trimmed().isEmpty())
         return;
-    if (line.size() > console::kCommandLineLimit) {
+    if (!runner::FitsOneArgument(line)) {
         setOutputText(console::TooLongLineMessage(line));
         setCommandText(QString());
         return;

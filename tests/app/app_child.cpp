@@ -2,8 +2,9 @@
 // the test's own, so that a test can end its session from outside.
 //
 //   app_child FOLDER                 prints "ready" once the window is shown
-//   app_child FOLDER command         prints "ready" while the command
-//                                    "sleep 30" entered in the window runs
+//   app_child FOLDER command [LINE]  prints "ready" while the command LINE
+//                                    (default "sleep 30") entered in the
+//                                    window runs
 //   app_child FOLDER paint-limited   once shown, lowers its process limit
 //                                    (ulimit -u) to 0 and prints "limited"
 //                                    when no thread can be made any more;
@@ -51,11 +52,11 @@ bool threadsCanBeMade()
     return true;
 }
 
-void enterCommand(windows::Form1 &form)
+void enterCommand(windows::Form1 &form, const QString &line)
 {
     // Runs inside the command's wait, so the command has started.
     QTimer::singleShot(0, [] { printNow("ready"); });
-    form.Combo1->setEditText(QStringLiteral("sleep 30"));
+    form.Combo1->setEditText(line);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(form.Combo1, &enter);
 }
@@ -81,16 +82,17 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return 2;
     const std::string mode = argc > 2 ? argv[2] : "";
+    const QString line = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("sleep 30");
     settings::SetApplicationFilePathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/quorvel"));
     forms::SetUnloadObserver([](forms::Form *form, forms::UnloadPhase phase) {
         if (phase == forms::UnloadPhase::QueryUnloadBegins)
             printNow("queryunload " + form->Name().toUtf8());
     });
-    return app::Run(argc, argv, [mode](QWidget &mainWindow) {
+    return app::Run(argc, argv, [mode, line](QWidget &mainWindow) {
         auto &form = static_cast<windows::Form1 &>(mainWindow);
-        QTimer::singleShot(0, &form, [mode, &form] {
+        QTimer::singleShot(0, &form, [mode, line, &form] {
             if (mode == "command")
-                enterCommand(form);
+                enterCommand(form, line);
             else if (mode == "paint-limited")
                 paintWithoutThreads(form);
             else

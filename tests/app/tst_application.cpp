@@ -8,6 +8,8 @@
 #include <csignal>
 #include <optional>
 
+#include <sys/resource.h>
+
 namespace {
 
 using testfiles::readFile;
@@ -51,6 +53,7 @@ class TestApplication : public QObject
     // The folder the program keeps its settings in; the other user may write it.
     QString settingsFolder() const { return m_folder->filePath(QStringLiteral("app")); }
     QString settingsFile() const { return m_folder->filePath(QStringLiteral("app/quorvel.ini")); }
+    QString temporaryFolder() const { return m_folder->filePath(QStringLiteral("tmp")); }
 
     QProcessEnvironment childEnvironment() const
     {
@@ -58,6 +61,7 @@ class TestApplication : public QObject
         environment.insert(QStringLiteral("HOME"), settingsFolder());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder->filePath(QStringLiteral("app/xdg")));
         environment.insert(QStringLiteral("ComSpec"), QStringLiteral("/bin/sh"));
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder());
         return environment;
     }
 
@@ -67,12 +71,15 @@ private Q_SLOTS:
         m_folder.emplace();
         QVERIFY(m_folder->isValid());
         QVERIFY(QDir().mkdir(settingsFolder()) && testfiles::setMode(settingsFolder(), 0777));
+        QVERIFY(QDir().mkdir(temporaryFolder()) && testfiles::setMode(temporaryFolder(), 0777));
     }
     void cleanup() { m_folder.reset(); }
 
     // However the session ends, the state is saved once and the process
     // ends: the signals run the shutdown of a closed window, and a lost X
     // connection saves the state as last known before Qt ends the process.
+    // A command that runs then is ended, its whole session, and its capture
+    // file goes.
     void sessionEnds_data()
     {
         QTest::addColumn<QString>("how");
@@ -84,6 +91,7 @@ private Q_SLOTS:
         QTest::newRow("SIGTERM and SIGHUP at once") << QStringLiteral("TERM HUP") << 0 << 1;
         QTest::newRow("SIGTERM while a command runs") << QStringLiteral("TERM command") << 0 << 1;
         QTest::newRow("the X server ends") << QStringLiteral("X") << 1 << 0;
+        QTest::newRow("the X server ends while a command runs") << QStringLiteral("X command") << 1 << 0;
     }
     void sessionEnds()
     {
@@ -92,7 +100,7 @@ private Q_SLOTS:
         QFETCH(int, closingHandlers);
         QProcessEnvironment environment = childEnvironment();
         QProcess xServer;
-        if (how == QLatin1String("X")) {
+        if (how.startsWith(QLatin1String("X"))) {
             const QString display = startXServer(xServer);
             QVERIFY2(!display.isEmpty(), "Xvfb did not start");
             environment.insert(QStringLiteral("DISPLAY"), display);
@@ -104,14 +112,17 @@ private Q_SLOTS:
         child.setProcessEnvironment(environment);
         child.setWorkingDirectory(settingsFolder());
         QStringList arguments{settingsFolder()};
+        // The interpreter notes its process id, which leads its session.
+        const QString pidFile = m_folder->filePath(QStringLiteral("session"));
+        const QString line = QStringLiteral("echo $$ >%1; sleep 77; echo done").arg(pidFile);
         if (how.contains(QLatin1String("command")))
-            arguments << QStringLiteral("command");
+            arguments << QStringLiteral("command") << line;
         child.start(appChildPath(), arguments);
         QVERIFY(child.waitForStarted());
         QByteArray output;
         QVERIFY2(waitForLine(child, "ready", output), output.constData());
 
-        if (how == QLatin1String("X")) {
+        if (how.startsWith(QLatin1String("X"))) {
             xServer.terminate();
             QVERIFY(xServer.waitForFinished());
         }
@@ -130,8 +141,13 @@ private Q_SLOTS:
         const QByteArray saved = readFile(settingsFile());
         QVERIFY2(saved.startsWith("[Data]\nXPOS="), saved.constData());
         QVERIFY2(saved.contains("\nLASTCPATH=" + QFile::encodeName(settingsFolder()) + '\n'), saved.constData());
-        if (how.contains(QLatin1String("command")))
-            QVERIFY2(saved.contains("\nCOMBO0=sleep 30\n"), saved.constData());
+        QCOMPARE(QDir(temporaryFolder()).entryList({QStringLiteral("rad*.tmp")}, QDir::Files), QStringList());
+        if (how.contains(QLatin1String("command"))) {
+            QVERIFY2(saved.contains("\nCOMBO0=" + line.toUtf8() + '\n'), saved.constData());
+            const pid_t session = pid_t(readFile(pidFile).trimmed().toInt());
+            QVERIFY(session > 1);
+            QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
+        }
     }
 
     // A command that used up the user's process limit leaves Qt no thread to
@@ -162,6 +178,44 @@ private Q_SLOTS:
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(output, QByteArray("limited\npainted\nqueryunload Form1\n"));
         QVERIFY(readFile(settingsFile()).startsWith("[Data]\nXPOS="));
+    }
+
+    // No thread or process can be made from the start (the user's process
+    // limit is 0): the program says so on standard error and ends at once,
+    // rather than wait for ever in the toolkit's start-up. Run as the other
+    // user, since root is not held to the limit, on an X server of its own.
+    void noThreadAtStartEndsWithAMessage()
+    {
+        const QString program = m_folder->copyOfExecutable(appChildPath());
+        QVERIFY(!program.isEmpty());
+        QProcess xServer;
+        const QString display = startXServer(xServer);
+        QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+        QProcessEnvironment environment = childEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // The leak checker of a sanitizer build needs a thread of its own at exit.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(settingsFolder());
+        child.setChildProcessModifier([] {
+            const struct rlimit none = {0, 0};
+            if (!becomeOtherUser() || ::setrlimit(RLIMIT_NPROC, &none) != 0)
+                ::_exit(kCannotRunAsOtherUser);
+        });
+        child.start(program, {settingsFolder()});
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(10000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "neither a window nor an exit");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY(child.exitCode() != 0 && child.exitCode() != kCannotRunAsOtherUser);
+        const QByteArray error = child.readAllStandardError();
+        QVERIFY2(error.contains("ulimit -u"), error.constData());
+        QCOMPARE(child.readAllStandardOutput(), QByteArray());
     }
 };
 

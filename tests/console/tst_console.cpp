@@ -2,6 +2,7 @@
 #include "console/consolescreen.h"
 #include "screen/commandoutput.h"
 #include "platform/drives.h"
+#include "platform/launcher.h"
 #include "platform/tempfile.h"
 
 #include <QDir>
@@ -228,30 +229,51 @@ private Q_SLOTS:
         QCOMPARE(screen.history.value(0), line);
     }
 
-    // The command box holds one character more than a line may have, so a
-    // line that did not fit is seen; such a line is refused, never run cut.
+    // A line runs when the argument the kernel is given for it (its UTF-8
+    // bytes, the redirection pieces and the terminating NUL) fits the
+    // kernel's 131,072 bytes; any longer line is refused with the too-long
+    // message, never run cut and never failed with the generic message.
     void lineLength_data()
     {
-        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("40,000 characters") << 40000 << true;
-        QTest::newRow("the limit") << console::kCommandLineLimit << true;
-        QTest::newRow("one over the limit") << console::kCommandLineLimit + 1 << false;
-        QTest::newRow("far over the limit") << 4 * console::kCommandLineLimit << false;
+        // ">>/dev/fd/10 2<&1" and the NUL follow the line; a blank comes
+        // first when it ends in a digit.
+        const qsizetype longest = platform::kArgumentLimit - 18;
+        const QString head = QStringLiteral("touch ran; : ");
+        const auto padded = [&](qsizetype bytes, const QString &tail = QString()) {
+            return head + QString(bytes - head.size() - tail.toUtf8().size(), QLatin1Char('x')) + tail;
+        };
+        QTest::newRow("40,000 characters") << padded(40000) << true;
+        QTest::newRow("the longest line") << padded(longest) << true;
+        QTest::newRow("one byte over") << padded(longest + 1) << false;
+        QTest::newRow("the longest line ending in a digit") << padded(longest - 1, QStringLiteral("7")) << true;
+        QTest::newRow("ending in a digit, one byte over") << padded(longest, QStringLiteral("7")) << false;
+        QTest::newRow("the longest line, a 3-byte character last") << padded(longest, QStringLiteral("あ")) << true;
+        QTest::newRow("echo and 131,051 letters") << QStringLiteral("echo ") + QString(131051, QLatin1Char('a')) << false;
+        QTest::newRow("50,003 hiragana") << QStringLiteral("touch ran; : ") + QString(50003, QChar(0x3042)) << false;
+        QTest::newRow("131,072 characters") << padded(platform::kArgumentLimit) << false;
+        QTest::newRow("far over the limit") << padded(4 * platform::kArgumentLimit) << false;
+        // References count as the interpreter gets them, expanded.
+        QTest::newRow("fits until a reference is expanded")
+            << padded(longest - 100, QStringLiteral("%QUORVEL_TEST_LONG_VALUE%")) << false;
+        QTest::newRow("fits with a reference expanded")
+            << padded(longest - 200, QStringLiteral("%QUORVEL_TEST_LONG_VALUE%")) << true;
     }
     void lineLength()
     {
-        QFETCH(int, length);
+        QFETCH(QString, line);
         QFETCH(bool, accepted);
-        // The marker file shows whether the line ran.
-        const QString head = QStringLiteral("touch ran; : ");
-        const QString line = head + QString(length - head.size(), QLatin1Char('x'));
+        qputenv("QUORVEL_TEST_LONG_VALUE", QByteArray(150, 'v'));
         ScreenFixture screen;
         screen.history = letters("ab");
         screen.enter(line);
+        qunsetenv("QUORVEL_TEST_LONG_VALUE");
         QCOMPARE(screen.command, QString());
+        // The marker file shows whether the line ran.
         if (accepted) {
             QCOMPARE(screen.history.value(0), line);
+            QVERIFY2(QFile::exists(QStringLiteral("ran")), screen.output.left(200).constData());
             return;
         }
         QCOMPARE(screen.history, letters("ab"));
@@ -260,12 +282,24 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QStringLiteral("ran")));
     }
 
+    // The message says how many bytes the line may have: the kernel's limit
+    // less the redirection pieces and the NUL.
+    void tooLongLineMessage_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Japanese") << QStringLiteral("echo ") + QString(200000, QChar(0x3042))
+                                  << QStringLiteral("'echo ") + QString(35, QChar(0x3042))
+                                         + QStringLiteral("…' コマンドが長すぎるため受け付けません（131054 バイトまで）");
+        QTest::newRow("ending in a digit") << QStringLiteral("echo ") + QString(200000, QLatin1Char('1'))
+                                           << QStringLiteral("'echo ") + QString(35, QLatin1Char('1'))
+                                                  + QStringLiteral("…' コマンドが長すぎるため受け付けません（131053 バイトまで）");
+    }
     void tooLongLineMessage()
     {
-        const QString line = QStringLiteral("echo ") + QString(200000, QChar(0x3042));
-        QCOMPARE(console::TooLongLineMessage(line),
-                 QStringLiteral("'echo ") + QString(35, QChar(0x3042))
-                     + QStringLiteral("…' コマンドが長すぎるため受け付けません（131072 文字まで）"));
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        QCOMPARE(console::TooLongLineMessage(line), message);
     }
 
     void a40000CharacterLineRunsWhole()

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void utf16OffsetsMatchQString();
     void columnsOfLongLine();
     void appendingEqualsSettingWhole();
+    void growingLineKeepsItsColumns();
     void controlCharactersShowAsPlaceholders();
     void selectionMimeDataIsLazyAndExact();
 };
@@ -182,10 +183,13 @@ void TestPaneText::appendingEqualsSettingWhole()
     QRandomGenerator random(31337);
     for (int round = 0; round < 300; ++round) {
         // Long lines now and then, so the column marks of a growing last line
-        // are built and must be dropped.
+        // are built and must grow with it: letters, then control characters
+        // (a long line of NUL bytes), and a CR that an LF later ends.
         QByteArray bytes = randomText(random, random.bounded(1, 400));
         if (round % 30 == 0)
             bytes += QByteArray(9000 + random.bounded(4000), 'w') + "日\tz";
+        if (round % 30 == 15)
+            bytes += QByteArray(9000 + random.bounded(4000), '\0') + "\t日\r" + QByteArray(5000, '\0') + "\r\nz";
         panetext::PaneText whole;
         whole.setUtf8(bytes);
         panetext::PaneText grown;
@@ -198,7 +202,18 @@ void TestPaneText::appendingEqualsSettingWhole()
             if (random.bounded(8) == 0) {
                 QCOMPARE(grown.utf16Size(), QString::fromUtf8(grown.bytes()).size());
                 const qsizetype last = grown.lineCount() - 1;
-                grown.columnAt(last, grown.lineEnd(last));
+                panetext::PaneText sofar;
+                sofar.setUtf8(bytes.first(at));
+                // The line before first: its marks may have been made while it grew.
+                if (last > 0) {
+                    const qsizetype endColumn = sofar.columnAt(last - 1, sofar.lineEnd(last - 1));
+                    QCOMPARE(grown.offsetAtColumn(last - 1, endColumn + 1), sofar.offsetAtColumn(last - 1, endColumn + 1));
+                }
+                const qsizetype inside = grown.snap(grown.lineStart(last) + random.bounded(grown.lineEnd(last) - grown.lineStart(last) + 1));
+                QCOMPARE(grown.columnAt(last, inside), sofar.columnAt(last, inside));
+                const qsizetype column = grown.columnAt(last, grown.lineEnd(last));
+                QCOMPARE(column, sofar.columnAt(last, sofar.lineEnd(last)));
+                QCOMPARE(grown.offsetAtColumn(last, column / 2), sofar.offsetAtColumn(last, column / 2));
             }
         }
         QCOMPARE(grown.bytes(), whole.bytes());
@@ -215,6 +230,25 @@ void TestPaneText::appendingEqualsSettingWhole()
             QCOMPARE(grown.utf16At(offset), whole.utf16At(offset));
             QCOMPARE(grown.offsetAtUtf16(whole.utf16At(offset)), offset);
         }
+    }
+}
+
+void TestPaneText::growingLineKeepsItsColumns()
+{
+    // A long line of NUL bytes, looked at while it grows; its CR becomes part
+    // of the line break when the LF comes.
+    panetext::PaneText grown;
+    QByteArray bytes;
+    for (const QByteArray &piece : {QByteArray(10000, '\0'), QByteArray("\t日"), QByteArray(7000, '\0') + '\r',
+                                    QByteArray("\n")}) {
+        bytes += piece;
+        grown.append(piece);
+        panetext::PaneText whole;
+        whole.setUtf8(bytes);
+        const qsizetype endColumn = whole.columnAt(0, whole.lineEnd(0));
+        for (const qsizetype column : {qsizetype(0), endColumn / 3, endColumn - 1, endColumn, endColumn + 1})
+            QCOMPARE(grown.offsetAtColumn(0, column), whole.offsetAtColumn(0, column));
+        QCOMPARE(grown.columnAt(0, grown.lineEnd(0)), endColumn);
     }
 }
 

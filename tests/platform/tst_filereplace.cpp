@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,6 +213,67 @@ private Q_SLOTS:
         QCOMPARE(platform::ReplaceFileContent(m_path, kNew, 0600), error);
         QCOMPARE(statusOf(m_path, false)->st_mode, before->st_mode);
         QCOMPARE(entriesOf(m_folder->path()), QStringList{QStringLiteral("file.txt")});
+    }
+
+    // A writer killed during a replace leaves its temporary beside the file
+    // (".file.txt.tmp" and 16 random hexadecimal digits). The next replace
+    // removes those of the same file that are the user's and no longer
+    // written; anything else stays, a file of the user's own named much
+    // like one too.
+    void removesStaleTemporaries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removed");
+        const QString temporary = QStringLiteral(".file.txt.tmp0f3a9c2e11d4b7a6");
+        QTest::newRow("left by a killed writer") << temporary << QStringLiteral("stale") << true;
+        QTest::newRow("being written") << temporary << QStringLiteral("locked") << false;
+        QTest::newRow("another user's") << temporary << QStringLiteral("theirs") << false;
+        QTest::newRow("a link of that name") << temporary << QStringLiteral("link") << false;
+        QTest::newRow("a folder of that name") << temporary << QStringLiteral("folder") << false;
+        QTest::newRow("a second link to a file") << temporary << QStringLiteral("hardlink") << false;
+        QTest::newRow("another file's temporary") << QStringLiteral(".other.txt.tmp0f3a9c2e11d4b7a6") << QStringLiteral("stale") << false;
+        QTest::newRow("the user's backup") << QStringLiteral(".file.txt.bak") << QStringLiteral("stale") << false;
+        QTest::newRow("a digit short") << QStringLiteral(".file.txt.tmp0f3a9c2e11d4b7a") << QStringLiteral("stale") << false;
+        QTest::newRow("not hexadecimal") << QStringLiteral(".file.txt.tmp0f3a9c2e11d4b7az") << QStringLiteral("stale") << false;
+    }
+    void removesStaleTemporaries()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        const QString path = inFolder(name);
+        QVERIFY(writeFile(m_path, kOld));
+        int held = -1;
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(m_path, path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(m_folder->path()).mkdir(name));
+        else
+            QVERIFY(writeFile(path, "history\n"));
+        if (kind == QLatin1String("theirs"))
+            QVERIFY(changeOwner(path, kOtherUser, kOtherGroup));
+        if (kind == QLatin1String("hardlink"))
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(inFolder(QStringLiteral("kept"))).constData()), 0);
+        if (kind == QLatin1String("locked")) {
+            // A writer holds its temporary locked while it writes.
+            held = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_EX), 0);
+        }
+        QCOMPARE(platform::ReplaceFileContent(m_path, kNew, 0600), 0);
+        if (held >= 0)
+            ::close(held);
+        QCOMPARE(readFile(m_path), kNew);
+        QCOMPARE(statusOf(path, false).has_value(), !removed);
+        // No temporary of this replace stays either.
+        QStringList expected{QStringLiteral("file.txt")};
+        if (!removed)
+            expected << name;
+        if (kind == QLatin1String("hardlink"))
+            expected << QStringLiteral("kept");
+        expected.sort();
+        QCOMPARE(entriesOf(m_folder->path()), expected);
     }
 };
 

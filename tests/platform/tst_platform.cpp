@@ -1,3 +1,4 @@
+#include "otheruser.h"
 #include "scratchfilesystem.h"
 #include "testfiles.h"
 
@@ -236,6 +237,21 @@ private Q_SLOTS:
         qunsetenv("TMPDIR");
     }
 
+    void removeEmptiesTheFileUnderAnotherName()
+    {
+        QTemporaryDir dir;
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        const QString moved = dir.filePath(QStringLiteral("moved"));
+        {
+            platform::TemporaryOutputFile file;
+            QCOMPARE(::write(file.appendDescriptor(), "output", 6), 6);
+            QVERIFY(QFile::rename(file.path(), moved));
+            file.remove();
+        }
+        QCOMPARE(testfiles::statusOf(moved)->st_size, 0);
+        qunsetenv("TMPDIR");
+    }
+
     void interpreterWritesThroughItsOwnDescriptor()
     {
         // The path names the interpreter's own descriptor on the output file:
@@ -257,10 +273,38 @@ private Q_SLOTS:
         QCOMPARE(testfiles::readFile(out), QByteArray("value %QV_WORD%\n"));
     }
 
-    void unusableTemporaryFolderThrows()
+    // TMPDIR where it names a folder this user can write, else /tmp.
+    void temporaryFolder_data()
     {
-        qputenv("TMPDIR", "/nonexistent/folder");
-        QVERIFY_THROWS_EXCEPTION(platform::Error, platform::TemporaryOutputFile());
+        QTest::addColumn<QString>("setting"); // relative to a fresh folder of root's, mode 0700; null: unset
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::addColumn<bool>("isUsed");
+        QTest::newRow("a folder") << "" << false << true;
+        QTest::newRow("a folder, trailing slash") << "/" << false << true;
+        QTest::newRow("unset") << QString() << false << false;
+        QTest::newRow("missing") << "/missing" << false << false;
+        QTest::newRow("a file") << "/file" << false << false;
+        QTest::newRow("not writable by this user") << "" << true << false;
+    }
+    void temporaryFolder()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, asOtherUser);
+        QFETCH(bool, isUsed);
+        QTemporaryDir dir;
+        QVERIFY(testfiles::writeFile(dir.filePath(QStringLiteral("file")), "a file"));
+        if (setting.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", QFile::encodeName(dir.path() + setting));
+        const QString expected = isUsed ? QDir(dir.path()).canonicalPath() : QStringLiteral("/tmp");
+        if (asOtherUser) {
+            QCOMPARE(runAsOtherUser([&] { return platform::TemporaryFolder() == expected ? 0 : 1; }), 0);
+        } else {
+            QCOMPARE(platform::TemporaryFolder(), expected);
+            platform::TemporaryOutputFile file;
+            QVERIFY(file.path().startsWith(expected + QLatin1Char('/')));
+        }
         qunsetenv("TMPDIR");
     }
 

@@ -116,6 +116,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         QVERIFY(writeFile(m_path, file));
         QCOMPARE(readValue(m_path, section, key), expected);
+        // The file read once and indexed answers the same.
+        const platform::ProfileFile indexed(m_path);
+        QVERIFY(indexed.wasRead());
+        QCOMPARE(indexed.value(section, key).value_or(kMissing), expected);
     }
 
     void readBinaryGarbage()

@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -47,6 +47,19 @@ struct RecordingTarget : screen::CommandOutput
     {
         ended = true;
         end = how;
+    }
+};
+
+// A window that falls behind: each piece takes it a while to take in.
+struct LaggingTarget : RecordingTarget
+{
+    explicit LaggingTarget(int milliseconds) : lag(milliseconds) {}
+    int lag;
+
+    void appendOutput(QByteArrayView utf8) override
+    {
+        RecordingTarget::appendOutput(utf8);
+        QThread::msleep(lag);
     }
 };
 
@@ -195,10 +208,31 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(platform::Error, Module1::RunCapturedCommand(QStringLiteral("echo hi")));
     }
 
-    void unusableTemporaryFolderFails()
+    // A TMPDIR that names no folder this user can write: the file goes to /tmp.
+    void unusableTemporaryFolderFallsBackToTmp_data()
     {
-        qputenv("TMPDIR", "/nonexistent/folder");
-        QVERIFY_THROWS_EXCEPTION(platform::Error, Module1::RunCapturedCommand(QStringLiteral("echo hi")));
+        QTest::addColumn<QString>("folder"); // below the test's own folder, which is root's and 0700
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("not writable by this user") << "" << true;
+    }
+    void unusableTemporaryFolderFallsBackToTmp()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, asOtherUser);
+        QVERIFY(testfiles::writeFile(m_tmp->filePath(QStringLiteral("file")), "a file"));
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath(folder)));
+        // The interpreter's descriptor on the capture file names it.
+        const auto capturePath = [] { return Module1::RunCapturedCommand(QStringLiteral("echo hi; readlink /dev/fd/10")); };
+        if (asOtherUser) {
+            QCOMPARE(runAsOtherUser([&] { return capturePath().startsWith("hi\n/tmp/rad") ? 0 : 1; }), 0);
+        } else {
+            const QByteArray output = capturePath();
+            QVERIFY2(output.startsWith("hi\n/tmp/rad"), output.constData());
+            QVERIFY(!QFile::exists(QString::fromUtf8(output.mid(3).trimmed())));
+        }
+        QVERIFY(QFile::remove(m_tmp->filePath(QStringLiteral("file"))));
     }
 
     void endedCommandReturnsWhatItPrinted()
@@ -386,19 +420,18 @@ private Q_SLOTS:
         qputenv("TMPDIR", QFile::encodeName(shared));
 
         // The other user replaces every capture file it sees by a symlink to the victim.
-        QProcess swapper;
-        swapper.setChildProcessModifier(becomeOtherUserOrExit);
-        swapper.start(QStringLiteral("/bin/sh"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && [ ! -L \"$f\" ] "
-                                      "&& rm -f \"$f\" && ln -s \"$1\" \"$f\"; done; done"),
-                       shared, victim});
-        QVERIFY(swapper.waitForStarted());
+        const QByteArray sharedPath = QFile::encodeName(shared);
+        const QByteArray victimPath = QFile::encodeName(victim);
+        const pid_t swapper = startShellAsOtherUser(
+            "while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && [ ! -L \"$f\" ] "
+            "&& rm -f \"$f\" && ln -s \"$1\" \"$f\"; done; done",
+            {sharedPath.constData(), victimPath.constData()});
+        QVERIFY(swapper > 0);
         QByteArrayList outputs;
         for (int i = 0; i < 5; ++i)
             outputs << Module1::RunCapturedCommand(QStringLiteral("sleep 0.3; echo secret%1").arg(i));
-        swapper.kill();
-        swapper.waitForFinished();
+        ::kill(swapper, SIGKILL);
+        ::waitpid(swapper, nullptr, 0);
         const QByteArray victimAfter = testfiles::readFile(victim);
         QDir(QString::fromLatin1(base)).removeRecursively();
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
@@ -406,6 +439,98 @@ private Q_SLOTS:
         QCOMPARE(victimAfter, QByteArray("untouched\n"));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(outputs.at(i), "secret" + QByteArray::number(i) + '\n');
+    }
+
+    // Another user renames the capture file while the command runs, in a
+    // temporary folder that lets them (no sticky bit); they cannot read it,
+    // and it keeps no output once the command is over.
+    void renamedCaptureFileKeepsNoOutput_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("small") << "sleep 0.3; echo secret" << QByteArray("secret\n");
+        QTest::newRow("large") << "sleep 0.3; head -c 3000000 /dev/zero | tr '\\0' s; echo" << QByteArray(3000000, 's') + '\n';
+    }
+    void renamedCaptureFileKeepsNoOutput()
+    {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, expected);
+        const QByteArray base = "/tmp/qv-rename-" + QByteArray::number(::getpid());
+        const QString shared = QString::fromLatin1(base + "/shared");
+        const QString moved = shared + QStringLiteral("/moved");
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(testfiles::setMode(QString::fromLatin1(base), 0755) && testfiles::setMode(shared, 0777));
+        qputenv("TMPDIR", QFile::encodeName(shared));
+        const QByteArray sharedPath = QFile::encodeName(shared);
+        const QByteArray movedPath = QFile::encodeName(moved);
+        const pid_t mover = startShellAsOtherUser(
+            "while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && mv \"$f\" \"$1\" && exit 0; done; done",
+            {sharedPath.constData(), movedPath.constData()});
+        QVERIFY(mover > 0);
+        platform::EventLoopWait wait;
+        const QByteArray output = Module1::RunCapturedCommand(line, {.wait = &wait});
+        int moverStatus = 0;
+        const bool moverEnded = QTest::qWaitFor([&] { return ::waitpid(mover, &moverStatus, WNOHANG) == mover; }, 5000);
+        if (!moverEnded) {
+            ::kill(mover, SIGKILL);
+            ::waitpid(mover, nullptr, 0);
+        }
+        QVERIFY(moverEnded);
+        QVERIFY(WIFEXITED(moverStatus));
+        QCOMPARE(WEXITSTATUS(moverStatus), 0);
+        QCOMPARE(output, expected);
+        QVERIFY(QFile::exists(moved));
+        QTRY_COMPARE(testfiles::statusOf(moved)->st_size, 0);
+        QTRY_COMPARE(testfiles::statusOf(moved)->st_blocks, 0);
+        QDir(QString::fromLatin1(base)).removeRecursively();
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+    }
+
+    // Esc while the window is behind: the pane holds less than the budget,
+    // and the notice says the output was cut by Esc, not by the budget.
+    void escWhileTheWindowLagsTellsWhy()
+    {
+        platform::EventLoopWait wait;
+        QTimer::singleShot(600, &wait, &platform::EventLoopWait::cancel);
+        LaggingTarget target(50);
+        const qsizetype budget = qsizetype(32) << 20;
+        Module1::RunCapturedCommand(QStringLiteral("head -c 100000000 /dev/zero; sleep 100"), target,
+                                    {.wait = &wait, .budget = budget});
+        // The NUL bytes hold no line break: the first one starts the notice.
+        const qsizetype shown = target.text.indexOf('\n');
+        QVERIFY(shown > 0 && shown < budget);
+        QCOMPARE(target.text.mid(shown + 1), runner::EndedEarlyNotice(100000000 - shown).toUtf8() + '\n');
+    }
+
+    // Output written faster than a lagging window takes it is read ahead into
+    // the budget rather than left waiting in the file: a temporary folder of
+    // 44 MiB, well within the 64 MB the capture may take, never fills, and
+    // the output is whole up to the budget.
+    void laggingWindowLeavesLittleOnDisk_data()
+    {
+        QTest::addColumn<QString>("piece"); // prints 1,000,000 bytes, 150 times over
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("one line of letters") << "head -c 1000000 /dev/zero | tr '\\0' a" << QByteArray("a");
+        QTest::newRow("short lines") << "yes abc | head -c 1000000" << QByteArray("abc\n");
+    }
+    void laggingWindowLeavesLittleOnDisk()
+    {
+        QFETCH(QString, piece);
+        QFETCH(QByteArray, pattern);
+        ScratchFileSystem small(m_tmp->filePath(QStringLiteral("small")), "44m");
+        QVERIFY2(small.isMounted(), qPrintable(small.error()));
+        qputenv("TMPDIR", QFile::encodeName(small.path()));
+        platform::EventLoopWait wait;
+        LaggingTarget target(5);
+        const qsizetype budget = qsizetype(64) << 20;
+        Module1::RunCapturedCommand(QStringLiteral("i=0; while [ $i -lt 150 ]; do %1; i=$((i+1)); done").arg(piece),
+                                    target, {.wait = &wait, .budget = budget});
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+        const QByteArray kept = keptWithin(pattern.repeated(budget / pattern.size()), budget);
+        const QByteArray tail = (kept.endsWith('\n') ? "" : "\n") + runner::OverBudgetNotice(150000000 - kept.size()).toUtf8() + '\n';
+        QVERIFY2(target.text.endsWith(tail), target.text.right(300).constData());
+        QCOMPARE(target.text.size(), kept.size() + tail.size());
+        QVERIFY(target.text.first(kept.size()) == kept);
     }
 
     // Quick commands are handed on whole, those that run on as they come;
@@ -426,8 +551,8 @@ private Q_SLOTS:
                                             << screen::OutputEnd{.signal = SIGKILL};
         QTest::newRow("a signal, ran on") << "sleep 0.1; kill -INT $$" << -1 << true
                                           << screen::OutputEnd{.signal = SIGINT};
-        QTest::newRow("Esc") << "sleep 100" << 200 << true << screen::OutputEnd{.endedEarly = true};
-        QTest::newRow("Esc, ignored by the command") << "trap '' TERM; while :; do sleep 0.05; done" << 200 << true
+        QTest::newRow("Esc") << "sleep 100" << 100 << true << screen::OutputEnd{.endedEarly = true};
+        QTest::newRow("Esc, ignored by the command") << "trap '' TERM; while :; do sleep 0.05; done" << 100 << true
                                                      << screen::OutputEnd{.endedEarly = true};
     }
     void outputEndTellsHowTheCommandEnded()
@@ -437,8 +562,10 @@ private Q_SLOTS:
         QFETCH(bool, runsOn);
         QFETCH(screen::OutputEnd, end);
         platform::EventLoopWait wait;
-        if (cancelAfter >= 0)
-            QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel);
+        if (cancelAfter >= 0) {
+            connect(&wait, &platform::EventLoopWait::waitStarted, &wait,
+                    [&] { QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel); });
+        }
         RecordingTarget target;
         Module1::RunCapturedCommand(line, target, {.wait = &wait});
         QCOMPARE(target.shownAsItCame, runsOn);

@@ -40,6 +40,6 @@ ChildRun runSettingsChild(const QStringList &arguments, const QString &folder, b
     }
     child.start();
     if (!child.waitForStarted() || !child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
-        return {kCannotRunChild, {}};
-    return {child.exitCode(), child.readAllStandardOutput()};
+        return {kCannotRunChild, {}, {}};
+    return {child.exitCode(), child.readAllStandardOutput(), child.readAllStandardError()};
 }

@@ -10,6 +10,7 @@ struct ChildRun
 {
     int exitCode = 0;
     QByteArray output;
+    QByteArray errors; // what it wrote on standard error
 };
 
 inline constexpr int kCannotRunChild = 125;

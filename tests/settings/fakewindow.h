@@ -15,7 +15,10 @@ struct FakeWindow : settings::PersistentWindow
     float screenWidth = 28800.0f;
     float screenHeight = 16200.0f;
     QList<QRectF> screens; // empty: the one screen of screenWidth by screenHeight
+    QList<QRectF> areas;   // empty: the whole of each screen
     float titleBarHeight = 450.0f;
+    QSizeF smallest{1500.0f, 1500.0f};
+    int zoom = 0;
     QStringList captions;
     QStringList history;
     QString heldPath = QStringLiteral("<unset>");
@@ -40,6 +43,15 @@ struct FakeWindow : settings::PersistentWindow
         return screens.isEmpty() ? QList<QRectF>{QRectF(0, 0, screenWidth, screenHeight)} : screens;
     }
     float titleBarHeightTwips() const override { return titleBarHeight; }
+    QList<QRectF> availableAreasTwips() const override { return areas.isEmpty() ? screensTwips() : areas; }
+    QSizeF smallestSizeTwips() const override { return smallest; }
+    void setWindowSizeTwips(float w, float h) override
+    {
+        width = w;
+        height = h;
+    }
+    int paneZoom() const override { return zoom; }
+    void setPaneZoom(int step) override { zoom = step; }
     void setDirectoryCaption(const QString &directory) override { captions += directory; }
     int historyCount() const override { return int(history.size()); }
     QString historyItem(int index) const override { return history.at(index); }

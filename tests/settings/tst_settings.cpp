@@ -12,8 +12,10 @@
 #include "settings/settingspath.h"
 #include "settings/statepersistence.h"
 #include "testfiles.h"
+#include "version/project.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -61,7 +63,7 @@ long long wholeGeneration(const QMap<QByteArray, QByteArray> &file, long long fr
 
 QSet<QByteArray> ownKeys()
 {
-    QSet<QByteArray> keys{"XPOS", "YPOS", "LASTCPATH", "SAVEPATH"};
+    QSet<QByteArray> keys{"XPOS", "YPOS", "LASTCPATH", "SAVEPATH", "WIDTH", "HEIGHT", "PANEZOOM"};
     for (int i = 0; i < kGenerationHistory; ++i)
         keys.insert("COMBO" + QByteArray::number(i));
     return keys;
@@ -88,6 +90,29 @@ std::optional<QMap<QByteArray, QByteArray>> parseStrictly(const QByteArray &file
     if (values.size() != keys.size())
         return std::nullopt;
     return values;
+}
+
+// Gives path to the other user, with mode.
+bool ownedByOtherUser(const QString &path, mode_t mode)
+{
+    return ::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherGroup) == 0 && setMode(path, mode);
+}
+
+// Every entry below folder, links not followed: its type, mode, owner and,
+// for a file, its content.
+QMap<QString, QString> treeOf(const QString &folder)
+{
+    QMap<QString, QString> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const auto status = statusOf(path, false);
+        QString description = status ? QStringLiteral("%1 %2").arg(status->st_mode, 0, 8).arg(status->st_uid) : QStringLiteral("gone");
+        if (status && S_ISREG(status->st_mode))
+            description += QLatin1Char(' ') + QString::fromUtf8(readFile(path));
+        tree.insert(path, description);
+    }
+    return tree;
 }
 
 QString firstStartSummary(const FakeWindow &window)
@@ -231,17 +256,21 @@ private Q_SLOTS:
         const QString designed = QStringLiteral("bin/quorvel.ini");
         const QString xdg = QStringLiteral("xdg/quorvel/quorvel.ini");
         const QString home = QStringLiteral("home/.config/quorvel/quorvel.ini");
-        QTest::newRow("writable folder, no file") << 0777 << QStringLiteral("none") << QStringLiteral("xdg") << 0777 << designed << designed;
-        QTest::newRow("writable folder, a file") << 0777 << QStringLiteral("file") << QStringLiteral("xdg") << 0777 << designed << designed;
-        QTest::newRow("writable folder, a link to a file") << 0777 << QStringLiteral("link") << QStringLiteral("xdg") << 0777 << designed << designed;
-        QTest::newRow("read-only folder, no file") << 0555 << QStringLiteral("none") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("read-only folder, XDG_CONFIG_HOME unset") << 0555 << QStringLiteral("none") << QString() << 0777 << home << designed;
-        QTest::newRow("read-only folder, XDG_CONFIG_HOME relative") << 0555 << QStringLiteral("none") << QStringLiteral("relative/xdg") << 0777 << home << designed;
-        QTest::newRow("read-only folder, a file there") << 0555 << QStringLiteral("file") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("read-only folder, a file there, own file made") << 0555 << QStringLiteral("file") << QStringLiteral("xdg made") << 0777 << xdg << xdg;
-        QTest::newRow("a folder of that name") << 0777 << QStringLiteral("folder") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("a FIFO of that name") << 0777 << QStringLiteral("fifo") << QStringLiteral("xdg") << 0777 << xdg << designed;
-        QTest::newRow("a link to /dev/zero") << 0777 << QStringLiteral("devzero") << QStringLiteral("xdg") << 0777 << xdg << designed;
+        QTest::newRow("writable folder, no file") << 0777 << QStringLiteral("none") << QStringLiteral("xdg") << 0755 << designed << designed;
+        QTest::newRow("writable folder, a file") << 0777 << QStringLiteral("file") << QStringLiteral("xdg") << 0755 << designed << designed;
+        QTest::newRow("writable folder, a link to a file") << 0777 << QStringLiteral("link") << QStringLiteral("xdg") << 0755 << designed << designed;
+        QTest::newRow("read-only folder, no file") << 0555 << QStringLiteral("none") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("read-only folder, XDG_CONFIG_HOME unset") << 0555 << QStringLiteral("none") << QString() << 0755 << home << designed;
+        QTest::newRow("read-only folder, XDG_CONFIG_HOME relative") << 0555 << QStringLiteral("none") << QStringLiteral("relative/xdg") << 0755 << home << designed;
+        QTest::newRow("read-only folder, a file there") << 0555 << QStringLiteral("file") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("read-only folder, a file there, own file made") << 0555 << QStringLiteral("file") << QStringLiteral("xdg made") << 0755 << xdg << xdg;
+        QTest::newRow("a folder of that name") << 0777 << QStringLiteral("folder") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("a FIFO of that name") << 0777 << QStringLiteral("fifo") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("a link to /dev/zero") << 0777 << QStringLiteral("devzero") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        // An installed copy: bin of a prefix holding the desktop entry.
+        QTest::newRow("installed copy") << 0777 << QStringLiteral("installed") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("installed copy, a file there") << 0777 << QStringLiteral("installed file") << QStringLiteral("xdg") << 0755 << xdg << designed;
+        QTest::newRow("another program's desktop entry: portable") << 0777 << QStringLiteral("other entry") << QStringLiteral("xdg") << 0755 << designed << designed;
         QTest::newRow("nowhere else to write: the file in place") << 0555 << QStringLiteral("file open to all") << QString() << 0555 << designed << designed;
         QTest::newRow("nowhere to write at all") << 0555 << QStringLiteral("file") << QString() << 0555 << home << designed;
     }
@@ -257,8 +286,13 @@ private Q_SLOTS:
         QDir dir(folder());
         QVERIFY(dir.mkdir(QStringLiteral("bin")) && dir.mkdir(QStringLiteral("xdg")) && dir.mkdir(QStringLiteral("home")));
         const QString ini = dir.filePath(QStringLiteral("bin/quorvel.ini"));
-        if (file.startsWith(QLatin1String("file")))
-            QVERIFY(writeFile(ini, "[Data]\n") && setMode(ini, file == QLatin1String("file") ? 0644 : 0666));
+        if (file.startsWith(QLatin1String("file")) || file == QLatin1String("installed file"))
+            QVERIFY(writeFile(ini, "[Data]\n") && setMode(ini, file == QLatin1String("file open to all") ? 0666 : 0644));
+        if (file.startsWith(QLatin1String("installed")) || file == QLatin1String("other entry")) {
+            const QString entry = file == QLatin1String("other entry") ? QStringLiteral("org.example.Other") : QStringLiteral(QUORVEL_APP_ID);
+            QVERIFY(dir.mkpath(QStringLiteral("share/applications")));
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("share/applications/") + entry + QStringLiteral(".desktop")), "[Desktop Entry]\n"));
+        }
         if (file == QLatin1String("link"))
             QVERIFY(writeFile(dir.filePath(QStringLiteral("real.ini")), "[Data]\n") && QFile::link(QStringLiteral("../real.ini"), ini));
         if (file == QLatin1String("folder"))
@@ -273,7 +307,9 @@ private Q_SLOTS:
             QCOMPARE(::chown(QFile::encodeName(dir.filePath(QStringLiteral("xdg/quorvel"))).constData(), kOtherUser, kOtherGroup), 0);
         }
         QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), mode_t(binMode)));
-        QVERIFY(setMode(dir.filePath(QStringLiteral("xdg")), 0777) && setMode(dir.filePath(QStringLiteral("home")), mode_t(homeMode)));
+        // The other user's own folders: another user's, or one open to all,
+        // would not be used.
+        QVERIFY(ownedByOtherUser(dir.filePath(QStringLiteral("xdg")), 0755) && ownedByOtherUser(dir.filePath(QStringLiteral("home")), mode_t(homeMode)));
 
         const QStringList arguments{QStringLiteral("path"), dir.filePath(QStringLiteral("bin/quorvel"))};
         const ChildRun run = runSettingsChild(arguments, folder(), true, childEnvironment(xdgConfigHome));
@@ -290,7 +326,7 @@ private Q_SLOTS:
         const QString designed = dir.filePath(QStringLiteral("bin/quorvel.ini"));
         const QByteArray left = "; left by an earlier run\n[Data]\nXPOS=100\nYPOS=200\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\n[Other]\nA=b\n";
         QVERIFY(writeFile(designed, left));
-        QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), 0555) && setMode(dir.filePath(QStringLiteral("home")), 0777));
+        QVERIFY(setMode(dir.filePath(QStringLiteral("bin")), 0555) && ownedByOtherUser(dir.filePath(QStringLiteral("home")), 0755));
         const QStringList arguments{QStringLiteral("restore-save"), dir.filePath(QStringLiteral("bin/quorvel"))};
 
         const ChildRun first = runSettingsChild(arguments, folder(), true, childEnvironment(QString()));
@@ -298,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(first.output, QByteArray("left=100\ntop=200\nsavepath=/held\nhistory=ls|pwd\n"));
         const QString own = dir.filePath(QStringLiteral("home/.config/quorvel/quorvel.ini"));
         QCOMPARE(readFile(own), "; left by an earlier run\n[Data]\nXPOS=111\nYPOS=222\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\nLASTCPATH="
-                                    + QFile::encodeName(folder()) + "\n[Other]\nA=b\n");
+                                    + QFile::encodeName(folder()) + "\nWIDTH=5055\nHEIGHT=3735\nPANEZOOM=0\n[Other]\nA=b\n");
         QCOMPARE(int(statusOf(own)->st_mode & 07777), 0600);
         QCOMPARE(int(statusOf(QFileInfo(own).path())->st_mode & 07777), 0700);
         QCOMPARE(readFile(designed), left);
@@ -530,7 +566,7 @@ private Q_SLOTS:
         window.history = QStringList{QStringLiteral("pwd"), QStringLiteral("ls")};
         settings::SaveState(window);
         QCOMPARE(readFile(m_ini), "[Data]\nXPOS=452\nYPOS=200\nLASTCPATH=" + QFile::encodeName(m_startDirectory)
-                                      + "\nSAVEPATH=" + QFile::encodeName(folder()) + "\nCOMBO0=pwd\nCOMBO1=ls\n");
+                                      + "\nSAVEPATH=" + QFile::encodeName(folder()) + "\nCOMBO0=pwd\nCOMBO1=ls\nWIDTH=5055\nHEIGHT=3735\nPANEZOOM=0\n");
     }
 
     void firstStartTest_data()
@@ -614,6 +650,106 @@ private Q_SLOTS:
         // Only the position is as on a first start.
         QCOMPARE(window.heldPath, QStringLiteral("/held"));
         QCOMPARE(window.history, QStringList{QStringLiteral("ls")});
+    }
+
+    // A window opens within the available area of its screen, shrunk to fit
+    // where it must but never below what its controls need (1500 x 1500
+    // here), and comes back at the size it was left at where that fits the
+    // screen. Twips at 288 dpi: a 640 x 480 screen is 3200 x 2400; the
+    // designed window 5055 x 3735.
+    void windowWithinTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: a first start
+        QTest::addColumn<QRectF>("screen");
+        QTest::addColumn<QRectF>("area");     // empty: the whole screen
+        QTest::addColumn<QSizeF>("smallest");
+        QTest::addColumn<QRectF>("window");
+        const QRectF small(0, 0, 3200, 2400);
+        const QRectF large(0, 0, 28800, 16200);
+        const QRectF whole;
+        const QSizeF smallest(1500, 1500);
+        QTest::newRow("first start, larger than the screen") << QByteArray() << small << whole << smallest << QRectF(0, 0, 3200, 2400);
+        QTest::newRow("first start, larger than the area under a panel") << QByteArray() << small << QRectF(0, 150, 3200, 2250) << smallest << QRectF(0, 150, 3200, 2250);
+        QTest::newRow("first start, smaller than the screen: centred") << QByteArray() << large << whole << smallest << QRectF(11872, 6232, 5055, 3735);
+        QTest::newRow("the saved position of the fault: title bar off") << QByteArray("XPOS=-930\nYPOS=-660\n") << small << whole << smallest << QRectF(0, 0, 3200, 2400);
+        QTest::newRow("title bar on, the window larger than the screen") << QByteArray("XPOS=-500\nYPOS=100\n") << small << whole << smallest << QRectF(0, 0, 3200, 2400);
+        QTest::newRow("controls need more than the screen") << QByteArray() << small << whole << QSizeF(4000, 3000) << QRectF(0, 0, 4000, 3000);
+        QTest::newRow("fits the screen: left where it was") << QByteArray("XPOS=-5000\nYPOS=100\n") << large << whole << smallest << QRectF(-5000, 100, 5055, 3735);
+        QTest::newRow("the size it was left at") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=10500\nHEIGHT=7500\n") << large << whole << smallest << QRectF(100, 200, 10500, 7500);
+        QTest::newRow("a size larger than the screen: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=30000\nHEIGHT=7500\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("a size below the controls' need: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=1000\nHEIGHT=1000\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("a size that is no number: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=wide\nHEIGHT=7500\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("WIDTH without HEIGHT: designed") << QByteArray("XPOS=100\nYPOS=200\nWIDTH=10500\n") << large << whole << smallest << QRectF(100, 200, 5055, 3735);
+        QTest::newRow("a size that fits the screen, not the area") << QByteArray("XPOS=0\nYPOS=0\nWIDTH=3000\nHEIGHT=2300\n") << small << QRectF(0, 300, 3200, 2100) << smallest << QRectF(0, 300, 3000, 2100);
+    }
+
+    void windowWithinTheScreen()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QRectF, screen);
+        QFETCH(QRectF, area);
+        QFETCH(QSizeF, smallest);
+        QFETCH(QRectF, window);
+        if (!file.isEmpty())
+            QVERIFY(writeFile(m_ini, "[Data]\n" + file));
+        FakeWindow fake = designedWindow();
+        fake.screenWidth = float(screen.width());
+        fake.screenHeight = float(screen.height());
+        if (!area.isEmpty())
+            fake.areas = {area};
+        fake.smallest = smallest;
+        settings::RestoreState(fake);
+        QCOMPARE(QRectF(fake.left, fake.top, fake.width, fake.height), window);
+    }
+
+    // The save writes no position that leaves the title bar on every screen
+    // off: the one the next start would open at instead, centred. The size
+    // and the pane's zoom come after the designed keys.
+    void savedPosition_data()
+    {
+        QTest::addColumn<QPointF>("standing");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("on the screen") << QPointF(100, -400) << QByteArray("XPOS=100\nYPOS=-400\n");
+        QTest::newRow("title bar above the screen") << QPointF(100, -500) << QByteArray("XPOS=500\nYPOS=250\n");
+        QTest::newRow("off to the left, as the fault left it") << QPointF(-5100, 100) << QByteArray("XPOS=500\nYPOS=250\n");
+    }
+
+    void savedPosition()
+    {
+        QFETCH(QPointF, standing);
+        QFETCH(QByteArray, saved);
+        FakeWindow window = designedWindow();
+        window.screenWidth = 5000;
+        window.screenHeight = 3000;
+        window.left = float(standing.x());
+        window.top = float(standing.y());
+        window.width = 4000;
+        window.height = 2500;
+        window.zoom = -2;
+        settings::SaveState(window);
+        const QByteArray file = readFile(m_ini);
+        QVERIFY2(file.startsWith("[Data]\n" + saved), file.constData());
+        QVERIFY2(file.endsWith("\nWIDTH=4000\nHEIGHT=2500\nPANEZOOM=-2\n"), file.constData());
+    }
+
+    void paneZoomRestored_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("a step") << QByteArray("3") << 3;
+        QTest::newRow("smaller") << QByteArray("-2") << -2;
+        QTest::newRow("no number") << QByteArray("big") << 0;
+        QTest::newRow("missing") << QByteArray() << 0;
+    }
+
+    void paneZoomRestored()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, zoom);
+        QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\n" + (value.isEmpty() ? QByteArray() : "PANEZOOM=" + value + '\n')));
+        FakeWindow window = designedWindow();
+        settings::RestoreState(window);
+        QCOMPARE(window.zoom, zoom);
     }
 
     void laterStartRestoresEverything()
@@ -754,7 +890,7 @@ private Q_SLOTS:
         window.heldPath = QStringLiteral("/held");
         window.history = QStringList{QStringLiteral("ls")};
         settings::SaveState(window);
-        QCOMPARE(readFile(m_ini), QByteArray("[Data]\nXPOS=5\nLASTCPATH=/old\nYPOS=2000\nSAVEPATH=/held\nCOMBO0=ls\n"));
+        QCOMPARE(readFile(m_ini), QByteArray("[Data]\nXPOS=5\nLASTCPATH=/old\nYPOS=2000\nSAVEPATH=/held\nCOMBO0=ls\nWIDTH=5055\nHEIGHT=3735\nPANEZOOM=0\n"));
     }
 
     // Damaged settings files: the start goes on with what could be read, and
@@ -830,7 +966,8 @@ private Q_SLOTS:
         QTest::newRow("FIFO") << QStringLiteral("fifo") << 1024 << true;
         QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero") << 1024 << true;
         QTest::newRow("folder") << QStringLiteral("folder") << 1024 << true;
-        QTest::newRow("1.2 GB file, 1 GiB of memory left") << QStringLiteral("huge") << 1024 << false;
+        QTest::newRow("70 MB file") << QStringLiteral("70 MB") << 1024 << true;
+        QTest::newRow("1.2 GB file, 1 GiB of memory left") << QStringLiteral("huge") << 1024 << true;
         QTest::newRow("48 MB file, 16 MiB of memory left") << QStringLiteral("large") << 16 << false;
     }
 
@@ -852,6 +989,8 @@ private Q_SLOTS:
         }
         if (kind == QLatin1String("large"))
             QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=old\n; " + QByteArray(48 * 1024 * 1024, 'x') + '\n'));
+        if (kind == QLatin1String("70 MB"))
+            QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=old\n; " + QByteArray(70 * 1000 * 1000, 'x') + '\n'));
         const QString before = kindOf(m_ini);
 
         const QStringList arguments{QStringLiteral("restore-save"), m_executable, QString::number(memoryRoom)};
@@ -862,10 +1001,18 @@ private Q_SLOTS:
                                  .arg(centredLeft(expected)).arg(centredTop(expected)).arg(folder()).toUtf8());
         QCOMPARE(kindOf(m_ini), before);
         const QString own = m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"));
-        if (savedElsewhere)
-            QVERIFY(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"));
-        else
+        if (!savedElsewhere) {
             QVERIFY(!QFileInfo::exists(own));
+            QVERIFY2(run.errors.contains(QFile::encodeName(m_ini)) && run.errors.contains("保存できませんでした"), run.errors);
+            return;
+        }
+        // Saved beside it, said so, and read from there at the next start.
+        QVERIFY(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"));
+        QCOMPARE(QString::fromUtf8(run.errors), QStringLiteral("quorvel: %1 を読めないため、そのままにして設定を %2 に保存します\n").arg(m_ini, own));
+        const ChildRun next = runSettingsChild({QStringLiteral("restore-save"), m_executable}, folder(), false, childEnvironment());
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(next.output.startsWith("left=111\ntop=222\n"), next.output);
+        QCOMPARE(kindOf(m_ini), before);
     }
 
     // The file stays the one it was, whoever owns it and however it is
@@ -930,29 +1077,144 @@ private Q_SLOTS:
     }
 
     // Run as another user than the file's owner, so the file's mode binds even
-    // for root.
+    // for root; the folder is that user's, so only the file's own mode can
+    // stop the save. A file that cannot be read is left alone and the
+    // settings go to the user's own file; one that cannot be written keeps
+    // the old settings, and standard error says that nothing was saved.
     void fileWithoutPermission_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("restored");
-        QTest::newRow("no write permission") << 0444 << QByteArray("left=100\ntop=200\nsavepath=/held\nhistory=ls|pwd\n");
-        QTest::newRow("no read permission") << 0222 << QByteArray("savepath=<folder>\nhistory=\n");
+        QTest::addColumn<bool>("savedToOwnFile");
+        QTest::newRow("no write permission") << 0444 << QByteArray("left=100\ntop=200\nsavepath=/held\nhistory=ls|pwd\n") << false;
+        QTest::newRow("no read permission") << 0222 << QByteArray("savepath=<folder>\nhistory=\n") << true;
     }
 
     void fileWithoutPermission()
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, restored);
+        QFETCH(bool, savedToOwnFile);
+        QDir dir(folder());
+        QVERIFY(dir.mkdir(QStringLiteral("app")) && dir.mkdir(QStringLiteral("home")));
+        QVERIFY(ownedByOtherUser(dir.filePath(QStringLiteral("app")), 0755) && ownedByOtherUser(dir.filePath(QStringLiteral("home")), 0755));
+        const QString designed = dir.filePath(QStringLiteral("app/quorvel.ini"));
         const QByteArray content = "[Data]\nXPOS=100\nYPOS=200\nSAVEPATH=/held\nCOMBO0=ls\nCOMBO1=pwd\n; other\n";
-        QVERIFY(writeFile(m_ini, content));
-        QVERIFY(setMode(m_ini, mode_t(mode)));
-        QVERIFY(setMode(folder(), 0777)); // only the file's own mode can stop the save
-        const ChildRun run = runSettingsChild({QStringLiteral("restore-save"), m_executable}, folder(), true);
+        QVERIFY(writeFile(designed, content));
+        QVERIFY(setMode(designed, mode_t(mode)));
+        const QStringList arguments{QStringLiteral("restore-save"), dir.filePath(QStringLiteral("app/quorvel"))};
+        const ChildRun run = runSettingsChild(arguments, folder(), true, childEnvironment(QString()));
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.output.endsWith(restored.replace("<folder>", QFile::encodeName(folder()))), run.output);
-        QVERIFY(setMode(m_ini, 0600));
-        QCOMPARE(readFile(m_ini), content);
-        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("quorvel.ini")});
+        QVERIFY2(run.output.endsWith(restored.replace("<folder>", QFile::encodeName(dir.filePath(QStringLiteral("app"))))), run.output);
+        QVERIFY(setMode(designed, 0600));
+        QCOMPARE(readFile(designed), content);
+        QCOMPARE(entriesOf(dir.filePath(QStringLiteral("app"))), QStringList{QStringLiteral("quorvel.ini")});
+        const QString own = dir.filePath(QStringLiteral("home/.config/quorvel/quorvel.ini"));
+        if (savedToOwnFile) {
+            QVERIFY(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"));
+            QCOMPARE(QString::fromUtf8(run.errors), QStringLiteral("quorvel: %1 を読めないため、そのままにして設定を %2 に保存します\n").arg(designed, own));
+        } else {
+            QVERIFY(!QFileInfo::exists(own));
+            QCOMPARE(QString::fromUtf8(run.errors), QStringLiteral("quorvel: 設定を %1 に保存できませんでした\n").arg(designed));
+        }
+    }
+
+    // The user's own settings file, where the designed one cannot be used,
+    // must be the user's alone: a folder, link or file on its path that
+    // another user owns or can write is not used. Root runs an installed
+    // copy with XDG_CONFIG_HOME pointing at what the other user set up; the
+    // settings then go nowhere, and standard error says so.
+    void ownFileOnAnotherUsersPath_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("hazard"); // empty: the settings are saved
+        QTest::newRow("another user's folder holding their link") << QStringLiteral("their folder") << QStringLiteral("their が他のユーザーのものです");
+        QTest::newRow("their link in a sticky folder") << QStringLiteral("their link") << QStringLiteral("sticky/quorvel は他のユーザーが置いたシンボリックリンクです");
+        QTest::newRow("their file in the user's folder") << QStringLiteral("their file") << QStringLiteral("mine/quorvel/quorvel.ini が他のユーザーのものです");
+        QTest::newRow("a folder open to all") << QStringLiteral("open folder") << QStringLiteral("open に他のユーザーが書き込めます");
+        QTest::newRow("the user's file open to all") << QStringLiteral("open file") << QStringLiteral("mine/quorvel/quorvel.ini に他のユーザーが書き込めます");
+        QTest::newRow("the user's folder in a sticky folder") << QStringLiteral("sticky") << QString();
+        QTest::newRow("the user's link to the user's folder") << QStringLiteral("own link") << QString();
+    }
+
+    void ownFileOnAnotherUsersPath()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, hazard);
+        QDir dir(folder());
+        const auto mkdir = [&](const QString &name, mode_t mode, bool theirs) {
+            return dir.mkpath(name) && setMode(dir.filePath(name), mode) && (!theirs || ownedByOtherUser(dir.filePath(name), mode));
+        };
+        const auto link = [&](const QString &target, const QString &name, bool theirs) {
+            const QByteArray path = QFile::encodeName(dir.filePath(name));
+            return QFile::link(dir.filePath(target), dir.filePath(name))
+                   && (!theirs || ::lchown(path.constData(), kOtherUser, kOtherGroup) == 0);
+        };
+        // Their settings file, open to all, which root must not write.
+        const QByteArray theirs = "[Data]\nXPOS=5\nCOMBO0=their line\n";
+        QVERIFY(mkdir(QStringLiteral("real"), 0755, true));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("real/quorvel.ini")), theirs));
+        QVERIFY(ownedByOtherUser(dir.filePath(QStringLiteral("real/quorvel.ini")), 0666));
+        QString xdg;
+        if (setup == QLatin1String("their folder")) {
+            QVERIFY(mkdir(QStringLiteral("their"), 0755, true) && link(QStringLiteral("real"), QStringLiteral("their/quorvel"), true));
+            xdg = QStringLiteral("their/");
+        } else if (setup == QLatin1String("their link")) {
+            QVERIFY(mkdir(QStringLiteral("sticky"), 01777, false) && link(QStringLiteral("real"), QStringLiteral("sticky/quorvel"), true));
+            xdg = QStringLiteral("sticky");
+        } else if (setup == QLatin1String("their file") || setup == QLatin1String("open file")) {
+            QVERIFY(mkdir(QStringLiteral("mine/quorvel"), 0700, false));
+            const QString file = dir.filePath(QStringLiteral("mine/quorvel/quorvel.ini"));
+            QVERIFY(writeFile(file, theirs) && setMode(file, 0666));
+            if (setup == QLatin1String("their file"))
+                QVERIFY(ownedByOtherUser(file, 0666));
+            xdg = QStringLiteral("mine");
+        } else if (setup == QLatin1String("open folder")) {
+            QVERIFY(mkdir(QStringLiteral("open"), 0777, false));
+            xdg = QStringLiteral("open/");
+        } else if (setup == QLatin1String("sticky")) {
+            QVERIFY(mkdir(QStringLiteral("sticky/mine"), 0700, false) && setMode(dir.filePath(QStringLiteral("sticky")), 01777));
+            xdg = QStringLiteral("sticky/mine");
+        } else {
+            QVERIFY(mkdir(QStringLiteral("mine/quorvel"), 0700, false) && link(QStringLiteral("mine"), QStringLiteral("link"), false));
+            xdg = QStringLiteral("link");
+        }
+        // An installed copy, whose settings go to the configuration folder.
+        QVERIFY(dir.mkpath(QStringLiteral("bin")) && dir.mkpath(QStringLiteral("share/applications")));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("share/applications/" QUORVEL_APP_ID ".desktop")), "[Desktop Entry]\n"));
+        const QMap<QString, QString> before = treeOf(folder());
+
+        const QStringList arguments{QStringLiteral("restore-save"), dir.filePath(QStringLiteral("bin/quorvel"))};
+        const ChildRun run = runSettingsChild(arguments, folder(), false, childEnvironment(dir.filePath(xdg)));
+        QCOMPARE(run.exitCode, 0);
+        // Nothing of theirs is read either: a first start.
+        QVERIFY2(run.output.endsWith("history=\n"), run.output);
+        if (hazard.isEmpty()) {
+            QCOMPARE(run.errors, QByteArray());
+            const QString own = QFileInfo(dir.filePath(xdg)).canonicalFilePath() + QStringLiteral("/quorvel/quorvel.ini");
+            QVERIFY2(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"), qPrintable(own));
+            QCOMPARE(int(statusOf(own)->st_mode & 07777), 0600);
+            return;
+        }
+        const QString expected = QStringLiteral("quorvel: 設定を %1 に保存しません: %2\n")
+                                     .arg(QDir::cleanPath(dir.filePath(xdg)) + QStringLiteral("/quorvel/quorvel.ini"), folder() + QLatin1Char('/') + hazard);
+        QCOMPARE(QString::fromUtf8(run.errors), expected);
+        QCOMPARE(treeOf(folder()), before);
+    }
+
+    // A restore reads the file once: what GetIniString answers during it is
+    // what the file held when the restore began.
+    void readingAnswersFromOneRead()
+    {
+        QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nCOMBO0=first\n"));
+        {
+            const mod_RGN_Proc::IniFileReading reading;
+            QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), QStringLiteral("first"));
+            QVERIFY(writeFile(m_ini, "[Data]\nXPOS=2\nCOMBO0=second\n"));
+            QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("XPOS")), QStringLiteral("1"));
+            QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), QStringLiteral("first"));
+        }
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("COMBO0")), QStringLiteral("second"));
     }
 
     // Crash safety: a child that saves in a loop is killed at random moments;
@@ -999,6 +1261,9 @@ private Q_SLOTS:
         }
         qInfo("%d of %d kills came while a save was under way", duringASave, kills);
         QVERIFY(duringASave > 0);
+        // What the killed saves left behind goes at the next save.
+        settings::SaveState(start);
+        QCOMPARE(entriesOf(folder()), QStringList{QStringLiteral("quorvel.ini")});
     }
 
     // Two programs that exit at the same moment: both save at once; the file

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include <grp.h>
 #include <sys/types.h>
@@ -40,6 +42,26 @@ inline int runAsOtherUser(const std::function<int()> &check)
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return kCannotRunAsOtherUser;
     return WEXITSTATUS(status);
+}
+
+// Starts /bin/sh -c script with the arguments as the other user, in a child
+// of its own that runs beside the test until it is ended (kill, waitpid).
+// Returns its pid, or -1. A plain fork: a QProcess starts its child through
+// a vfork-like clone, which ThreadSanitizer takes for a fork of the whole
+// test process, whose later threads it then refuses.
+inline pid_t startShellAsOtherUser(const char *script, std::initializer_list<const char *> arguments)
+{
+    std::vector<const char *> argv{"/bin/sh", "-c", script};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!becomeOtherUser())
+            ::_exit(kCannotRunAsOtherUser);
+        ::execv(argv[0], const_cast<char *const *>(argv.data()));
+        ::_exit(127);
+    }
+    return pid;
 }
 
 // For QProcess::setChildProcessModifier: the child becomes the other user

@@ -6,11 +6,13 @@
 #include "windows/form1.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -41,8 +43,9 @@ private Q_SLOTS:
     }
     void cleanup() { m_fixture.reset(); }
 
-    // The label after a real command through /bin/sh (Esc pressed after
-    // escAfter ms, if not negative), and hidden once the next line is entered.
+    // The label after a real command through /bin/sh (Esc pressed escAfter ms
+    // after the pane began to show it, if not negative), and hidden once the
+    // next line is entered.
     void labelTellsHowItEnded_data()
     {
         QTest::addColumn<QString>("line");
@@ -58,9 +61,9 @@ private Q_SLOTS:
                                                      << next;
         QTest::newRow("a signal to a command") << "sh -c 'kill -9 $$'" << -1 << QStringLiteral("シグナル 9 で終了")
                                                << next;
-        QTest::newRow("Esc") << "echo started; sleep 100" << 200 << QStringLiteral("中断しました") << next;
+        QTest::newRow("Esc") << "echo started; sleep 100" << 100 << QStringLiteral("中断しました") << next;
         QTest::newRow("Esc, then a cd that fails")
-            << "sleep 100" << 200 << QStringLiteral("中断しました") << QStringLiteral("cd /nonexistent/folder");
+            << "sleep 100" << 100 << QStringLiteral("中断しました") << QStringLiteral("cd /nonexistent/folder");
     }
     void labelTellsHowItEnded()
     {
@@ -68,8 +71,14 @@ private Q_SLOTS:
         QFETCH(int, escAfter);
         QFETCH(QString, text);
         QFETCH(QString, next);
-        if (escAfter >= 0)
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (escAfter < 0 || !pane().isAppending())
+                return;
+            look.stop();
             QTimer::singleShot(escAfter, this, [this] { QTest::keyClick(form().Combo1, Qt::Key_Escape); });
+        });
+        look.start(10);
         m_fixture->enter(line);
         QLabel *label = statusLabel();
         QVERIFY(label);
@@ -108,38 +117,54 @@ private Q_SLOTS:
     }
 
     // A quick command opens at the top; one that ran on keeps its tail in view
-    // when followed, and stays where the user scrolled (at scrollAt ms) if not.
+    // when followed, and stays where the user scrolled while it ran if not.
     void endOfCommandView_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("scrollAt");
-        QTest::addColumn<int>("expectedTop"); // -1: the tail is in view
-        const QString runsOn = QStringLiteral("seq 300; sleep 0.4; seq 301 600");
-        QTest::newRow("quick") << "seq 600" << -1 << 0;
-        QTest::newRow("quick, failing") << "seq 600; exit 3" << -1 << 0;
-        QTest::newRow("followed") << runsOn << -1 << -1;
-        QTest::newRow("followed, failing") << runsOn + QStringLiteral("; exit 3") << -1 << -1;
-        QTest::newRow("scrolled away") << runsOn << 200 << 10;
-        QTest::newRow("scrolled to the top") << runsOn << 200 << 0;
+        QTest::addColumn<QString>("scroll"); // "", "wheel", or the line the bar is dragged to
+        const QString runsOn = QStringLiteral("seq 300; sleep 0.5; seq 301 600");
+        QTest::newRow("quick") << "seq 600" << "";
+        QTest::newRow("quick, failing") << "seq 600; exit 3" << "";
+        QTest::newRow("followed") << runsOn << "";
+        QTest::newRow("followed, failing") << runsOn + QStringLiteral("; exit 3") << "";
+        QTest::newRow("scrolled away by the wheel") << runsOn << "wheel";
+        QTest::newRow("scrolled away by the bar") << runsOn << "10";
+        QTest::newRow("scrolled to the top") << runsOn << "0";
+        QTest::newRow("scrolled away, failing") << runsOn + QStringLiteral("; exit 3") << "wheel";
     }
     void endOfCommandView()
     {
         QFETCH(QString, line);
-        QFETCH(int, scrollAt);
-        QFETCH(int, expectedTop);
-        bool scrolled = false;
-        if (scrollAt >= 0) {
-            QTimer::singleShot(scrollAt, this, [&] {
-                scrolled = pane().verticalScrollBar()->maximum() > expectedTop;
-                pane().verticalScrollBar()->setValue(expectedTop);
-            });
-        }
+        QFETCH(QString, scroll);
+        // Once the first part is shown, the user scrolls; -1 until then.
+        int scrolledTo = -1;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (scroll.isEmpty() || scrolledTo >= 0 || pane().paneText().lineCount() < 301)
+                return;
+            if (scroll == QLatin1String("wheel")) {
+                QWidget *viewport = pane().viewport();
+                const QPointF at = viewport->rect().center();
+                QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, 240), Qt::NoButton, {},
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+            } else {
+                pane().verticalScrollBar()->setValue(scroll.toInt());
+            }
+            scrolledTo = pane().firstVisibleLine();
+        });
+        look.start(10);
         m_fixture->enter(line);
         QCOMPARE(pane().paneText().lineCount(), 601);
-        if (scrollAt >= 0)
-            QVERIFY(scrolled);
-        if (expectedTop >= 0) {
-            QCOMPARE(pane().firstVisibleLine(), expectedTop);
+        const bool quick = !line.contains(QLatin1String("sleep"));
+        if (quick) {
+            QCOMPARE(pane().firstVisibleLine(), 0);
+        } else if (!scroll.isEmpty()) {
+            QVERIFY(scrolledTo >= 0);
+            QVERIFY(scrolledTo < 300);
+            if (scroll != QLatin1String("wheel"))
+                QCOMPARE(scrolledTo, scroll.toInt());
+            QCOMPARE(pane().firstVisibleLine(), scrolledTo);
         } else {
             QVERIFY(showsLastLine());
             QCOMPARE(pane().firstVisibleLine(), pane().verticalScrollBar()->maximum());

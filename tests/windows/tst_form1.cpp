@@ -23,6 +23,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -276,28 +278,32 @@ private Q_SLOTS:
     void pastedLine_data()
     {
         QTest::addColumn<int>("length");
+        QTest::addColumn<QChar>("filler");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("40,000 characters") << 40000 << true;
-        QTest::newRow("100,000 characters") << 100000 << true;
-        QTest::newRow("200,000 characters") << 200000 << false;
+        QTest::newRow("40,000 characters") << 40000 << QChar(u'x') << true;
+        QTest::newRow("100,000 characters") << 100000 << QChar(u'x') << true;
+        QTest::newRow("131,000 letters") << 131000 << QChar(u'x') << true;
+        QTest::newRow("131,060 letters: fits the box, not the kernel") << 131060 << QChar(u'x') << false;
+        QTest::newRow("50,003 hiragana: 150,009 bytes") << 50003 << QChar(0x3042) << false;
+        QTest::newRow("200,000 characters, cut by the box") << 200000 << QChar(u'x') << false;
     }
     void pastedLine()
     {
         QFETCH(int, length);
+        QFETCH(QChar, filler);
         QFETCH(bool, runs);
         const QString tail = QStringLiteral("; echo END-MARKER");
-        const QString line = QStringLiteral(": ") + QString(length - 2 - tail.size(), QLatin1Char('x')) + tail;
+        const QString line = QStringLiteral(": ") + QString(length - 2 - tail.size(), filler) + tail;
         QGuiApplication::clipboard()->setText(line);
         QTest::keyClick(form().Combo1, Qt::Key_V, Qt::ControlModifier);
         const QString held = form().Combo1->currentText();
         QTest::keyClick(form().Combo1, Qt::Key_Return);
         QCOMPARE(form().Combo1->currentText(), QString());
+        QCOMPARE(held, line.left(console::kCommandBoxLength));
         if (runs) {
-            QCOMPARE(held, line);
             QCOMPARE(form().Text2->text(), QStringLiteral("END-MARKER\n"));
             QCOMPARE(form().Combo1->itemText(0), line);
         } else {
-            QCOMPARE(held.size(), console::kCommandLineLimit + 1);
             QCOMPARE(form().Text2->text(), console::TooLongLineMessage(held));
             QCOMPARE(form().Combo1->count(), 0);
         }
@@ -580,6 +586,84 @@ private Q_SLOTS:
         QCOMPARE(form().Left(), onPixels(settings::CentredEdge(screen.width() * 15.f, 337 * 15.f)));
         QCOMPARE(form().Top(), onPixels(settings::CentredEdge(screen.height() * 15.f, 249 * 15.f)));
         QCOMPARE(form().Combo1->itemText(0), QStringLiteral("ls"));
+    }
+
+    // Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel zoom the pane's font in
+    // steps of a point, wherever the focus is.
+    void zoomKeys_data()
+    {
+        QTest::addColumn<QStringList>("input"); // "key:…" as QKeySequence text, "wheel:…" in eighths of a degree
+        QTest::addColumn<bool>("inPane");
+        QTest::addColumn<int>("step");
+        QTest::newRow("Ctrl+plus") << QStringList{QStringLiteral("key:Ctrl++")} << false << 1;
+        QTest::newRow("Ctrl+= twice") << QStringList{QStringLiteral("key:Ctrl+="), QStringLiteral("key:Ctrl+=")} << false << 2;
+        QTest::newRow("Ctrl+minus in the pane") << QStringList{QStringLiteral("key:Ctrl+-")} << true << -1;
+        QTest::newRow("Ctrl+0 after two steps") << QStringList{QStringLiteral("key:Ctrl++"), QStringLiteral("key:Ctrl++"), QStringLiteral("key:Ctrl+0")} << false << 0;
+        QTest::newRow("Ctrl+wheel up a notch") << QStringList{QStringLiteral("wheel:120")} << true << 1;
+        QTest::newRow("Ctrl+wheel down two notches") << QStringList{QStringLiteral("wheel:-240")} << true << -2;
+        QTest::newRow("half notches add up") << QStringList{QStringLiteral("wheel:60"), QStringLiteral("wheel:60")} << true << 1;
+        QTest::newRow("no smaller than the smallest") << QStringList(20, QStringLiteral("key:Ctrl+-")) << false << pane::OutputPane::kSmallestZoom;
+        QTest::newRow("no larger than the largest") << QStringList(40, QStringLiteral("key:Ctrl++")) << false << pane::OutputPane::kLargestZoom;
+    }
+    void zoomKeys()
+    {
+        QFETCH(QStringList, input);
+        QFETCH(bool, inPane);
+        QFETCH(int, step);
+        const qreal designed = form().Text2->font().pointSizeF();
+        QWidget *target = inPane ? static_cast<QWidget *>(form().Text2) : form().Combo1;
+        target->setFocus();
+        for (const QString &item : input) {
+            if (item.startsWith(QLatin1String("key:"))) {
+                QTest::keySequence(target, QKeySequence(item.mid(4)));
+                continue;
+            }
+            QWidget *viewport = form().Text2->viewport();
+            const QPointF at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, item.mid(6).toInt()), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        }
+        QCOMPARE(form().Text2->zoomStep(), step);
+        QCOMPARE(form().Text2->font().pointSizeF(), designed + step);
+        QCOMPARE(form().Text2->verticalScrollBar()->value(), 0);
+    }
+
+    // The window comes back at the size it was left at, its pane zoomed as
+    // it was.
+    void sizeAndZoomComeBack()
+    {
+        const QSize frame = form().frameGeometry().size() - form().size();
+        form().resize(QSize(700, 500) - frame);
+        QTRY_COMPARE(form().frameGeometry().size(), QSize(700, 500));
+        QTest::keySequence(form().Combo1, QKeySequence(QStringLiteral("Ctrl++")));
+        QTest::keySequence(form().Combo1, QKeySequence(QStringLiteral("Ctrl++")));
+        QCOMPARE(form().Text2->zoomStep(), 2);
+        form().close();
+        QTRY_VERIFY(!m_fixture->isOpen());
+        const QByteArray saved = testfiles::readFile(m_fixture->settingsFile());
+        QVERIFY2(saved.contains("\nWIDTH=10500\nHEIGHT=7500\nPANEZOOM=2\n"), saved.constData());
+
+        m_fixture->reopen();
+        QTRY_COMPARE(form().frameGeometry().size(), QSize(700, 500));
+        QCOMPARE(form().Text2->zoomStep(), 2);
+        // The controls follow the size, as after any resize.
+        QCOMPARE(form().Text2->width(), form().frameGeometry().width() - 8);
+        QCOMPARE(form().Text2->geometry().bottom(), form().height() - 1);
+    }
+
+    // A window closed maximised comes back at the size it had before.
+    void maximisedWindowKeepsItsNormalSize()
+    {
+        const QSize frame = form().frameGeometry().size() - form().size();
+        form().resize(QSize(600, 400) - frame);
+        QTRY_COMPARE(form().frameGeometry().size(), QSize(600, 400));
+        form().showMaximized();
+        QTRY_VERIFY(form().frameGeometry().width() > 600);
+        form().close();
+        QTRY_VERIFY(!m_fixture->isOpen());
+        m_fixture->reopen();
+        QTRY_COMPARE(form().frameGeometry().size(), QSize(600, 400));
     }
 };
 

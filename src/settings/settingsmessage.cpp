@@ -1,0 +1,52 @@
+#include "settings/settingsmessage.h"
+
+#include "settings/applicationpath.h"
+
+#include <cstdio>
+
+namespace settings {
+
+namespace {
+
+QString hazardText(const platform::PathHazard &hazard)
+{
+    switch (hazard.kind) {
+    case platform::PathHazard::OwnedByOther:
+        return QStringLiteral("%1 が他のユーザーのものです").arg(hazard.component);
+    case platform::PathHazard::OpenToOthers:
+        return QStringLiteral("%1 に他のユーザーが書き込めます").arg(hazard.component);
+    case platform::PathHazard::PlantedLink:
+        return QStringLiteral("%1 は他のユーザーが置いたシンボリックリンクです").arg(hazard.component);
+    case platform::PathHazard::LinkLoop:
+        return QStringLiteral("%1 でシンボリックリンクが多すぎます").arg(hazard.component);
+    case platform::PathHazard::Unexamined:
+        break;
+    }
+    return QStringLiteral("%1 を調べられません").arg(hazard.component);
+}
+
+} // namespace
+
+void SayOnStandardError(const QString &text)
+{
+    const QByteArray line = (ExecutableBaseName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString UnsafePathMessage(const QString &path, const platform::PathHazard &hazard)
+{
+    return QStringLiteral("設定を %1 に保存しません: %2").arg(path, hazardText(hazard));
+}
+
+QString SavedElsewhereMessage(const QString &designed, const QString &own)
+{
+    return QStringLiteral("%1 を読めないため、そのままにして設定を %2 に保存します").arg(designed, own);
+}
+
+QString NotSavedMessage(const QString &path)
+{
+    return QStringLiteral("設定を %1 に保存できませんでした").arg(path);
+}
+
+} // namespace settings
