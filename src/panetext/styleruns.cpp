@@ -7,19 +7,6 @@ namespace panetext {
 
 namespace {
 
-// Room for the longest record: two numbers of seven bits a byte.
-constexpr qsizetype kMaxRecord = 2 * 10;
-
-quint8 *putNumber(quint8 *out, quint64 value)
-{
-    while (value >= 0x80) {
-        *out++ = quint8(value | 0x80);
-        value >>= 7;
-    }
-    *out++ = quint8(value);
-    return out;
-}
-
 quint64 takeNumber(const quint8 *stream, qsizetype &at)
 {
     quint64 value = 0;
@@ -95,24 +82,6 @@ qsizetype StyleRuns::firstFrom(qsizetype offset) const
     if (m_count == 0 || m_end.start < offset)
         return m_count;
     return offset <= 0 ? 0 : runAt(offset - 1) + 1;
-}
-
-void StyleRuns::add(qsizetype start, quint32 style)
-{
-    if (m_count % kBlock == 0)
-        m_marks.append(m_end);
-    m_stream.reserveMore(kMaxRecord);
-    quint8 *const begin = m_stream.data() + m_stream.size();
-    const bool repeats = style == m_end.styleBefore;
-    quint8 *out = putNumber(begin, quint64(start - m_end.start) << 1 | quint64(repeats));
-    if (!repeats)
-        out = putNumber(out, style);
-    m_stream.grewBy(out - begin);
-    m_end.at = m_stream.size();
-    m_end.start = start;
-    m_end.styleBefore = m_end.style;
-    m_end.style = style;
-    ++m_count;
 }
 
 void StyleRuns::keep(qsizetype count)

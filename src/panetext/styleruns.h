@@ -54,6 +54,8 @@ public:
     };
 
     qsizetype count() const { return m_count; }
+    // The memory the runs take.
+    qsizetype storedBytes() const { return m_stream.size() + m_marks.size() * qsizetype(sizeof(State)); }
     Run run(qsizetype index) const { return Reader(*this, index).run(); }
     Reader readFrom(qsizetype index) const { return Reader(*this, index); }
     // The run that covers offset, -1 when plain text before the first run does.
@@ -77,7 +79,35 @@ public:
 private:
     static constexpr qsizetype kBlock = 32;
 
-    void add(qsizetype start, quint32 style);
+    // Room for the longest record: two numbers of seven bits a byte.
+    static constexpr qsizetype kMaxRecord = 2 * 10;
+
+    static quint8 *putNumber(quint8 *out, quint64 value)
+    {
+        while (value >= 0x80) {
+            *out++ = quint8(value | 0x80);
+            value >>= 7;
+        }
+        *out++ = quint8(value);
+        return out;
+    }
+    void add(qsizetype start, quint32 style)
+    {
+        if (m_count % kBlock == 0)
+            m_marks.append(m_end);
+        m_stream.reserveMore(kMaxRecord);
+        quint8 *const begin = m_stream.data() + m_stream.size();
+        const bool repeats = style == m_end.styleBefore;
+        quint8 *out = putNumber(begin, quint64(start - m_end.start) << 1 | quint64(repeats));
+        if (!repeats)
+            out = putNumber(out, style);
+        m_stream.grewBy(out - begin);
+        m_end.at = m_stream.size();
+        m_end.start = start;
+        m_end.styleBefore = m_end.style;
+        m_end.style = style;
+        ++m_count;
+    }
     // Adds a run at the end, unless the style goes on; a run that would
     // start where the last one starts takes its place.
     void push(qsizetype start, quint32 style);
