@@ -481,7 +481,7 @@ private Q_SLOTS:
         QCOMPARE(output, expected);
         QVERIFY(QFile::exists(moved));
         QTRY_COMPARE(testfiles::statusOf(moved)->st_size, 0);
-        QCOMPARE(testfiles::statusOf(moved)->st_blocks, 0);
+        QTRY_COMPARE(testfiles::statusOf(moved)->st_blocks, 0);
         QDir(QString::fromLatin1(base)).removeRecursively();
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
     }
