@@ -13,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sysexits.h>
@@ -21,8 +22,18 @@ namespace app {
 
 namespace {
 
+void ignoreBrokenPipe(int) {}
+
 void prepareProcess()
 {
+    // A write to a lost X connection fails rather than ends the process, so
+    // Qt's own ending of it runs, and with it the saving of the state. A
+    // handler rather than SIG_IGN: children start with the default again.
+    struct sigaction action = {};
+    action.sa_handler = ignoreBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
     // Windows always has a ComSpec; children inherit it.
     if (!qEnvironmentVariableIsSet("ComSpec"))
         setenv("ComSpec", "/bin/sh", 1);

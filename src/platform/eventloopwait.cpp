@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-// Most commands end within this; the window does not notice them and is not
-// repainted for them twice.
-constexpr int kQuietMilliseconds = 20;
-
 bool hasEnded(pid_t pid)
 {
     return WaitForExitWithin(pid, -1, 0);
@@ -23,7 +19,7 @@ bool hasEnded(pid_t pid)
 
 bool EventLoopWait::waitForExit(pid_t pid, int pidfd, WaitWork *work)
 {
-    if (WaitForExitWithin(pid, pidfd, kQuietMilliseconds))
+    if (WaitForExitWithin(pid, pidfd, m_quiet))
         return true;
 
     QEventLoop loop;

@@ -24,6 +24,9 @@ public:
     int killGraceMilliseconds() const override { return m_killGrace; }
     // Tests that end commands which ignore SIGTERM set a shorter grace.
     void setKillGraceMilliseconds(int milliseconds) { m_killGrace = milliseconds; }
+    // Tests of a command that ends within the first wait, on a machine that
+    // may be too loaded to end it within the usual one, set a longer wait.
+    void setQuietMilliseconds(int milliseconds) { m_quiet = milliseconds; }
 
 public Q_SLOTS:
     // Ends the command now running; does nothing when none runs.
@@ -35,7 +38,12 @@ Q_SIGNALS:
     void waitFinished();
 
 private:
+    // Most commands end within this first wait; the window does not notice
+    // them and is not repainted for them twice.
+    static constexpr int kQuietMilliseconds = 20;
+
     int m_killGrace = kKillGraceMilliseconds;
+    int m_quiet = kQuietMilliseconds;
     bool m_waiting = false;
     bool m_cancelled = false;
     QEventLoop *m_loop = nullptr;

@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTest::newRow("SIGINT") << QStringLiteral("INT") << 0 << 1;
         QTest::newRow("SIGTERM and SIGHUP at once") << QStringLiteral("TERM HUP") << 0 << 1;
         QTest::newRow("SIGTERM while a command runs") << QStringLiteral("TERM command") << 0 << 1;
+        // A write to a lost X connection raises SIGPIPE before Qt sees the loss.
+        QTest::newRow("SIGPIPE, then SIGTERM") << QStringLiteral("PIPE TERM") << 0 << 1;
         QTest::newRow("the X server ends") << QStringLiteral("X") << 1 << 0;
         QTest::newRow("the X server ends while a command runs") << QStringLiteral("X command") << 1 << 0;
     }
@@ -126,6 +128,8 @@ private Q_SLOTS:
             xServer.terminate();
             QVERIFY(xServer.waitForFinished());
         }
+        if (how.contains(QLatin1String("PIPE")))
+            ::kill(pid_t(child.processId()), SIGPIPE);
         if (how.contains(QLatin1String("TERM")))
             ::kill(pid_t(child.processId()), SIGTERM);
         if (how.contains(QLatin1String("HUP")))
@@ -134,8 +138,9 @@ private Q_SLOTS:
             ::kill(pid_t(child.processId()), SIGINT);
         QVERIFY(child.waitForFinished(60000));
         output += child.readAllStandardOutput();
+        const QByteArray errors = child.readAllStandardError();
 
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, errors.constData());
         QCOMPARE(child.exitCode(), exitCode);
         QCOMPARE(output.count("queryunload Form1\n"), closingHandlers);
         const QByteArray saved = readFile(settingsFile());

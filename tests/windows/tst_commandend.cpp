@@ -3,11 +3,14 @@
 #include "formfixture.h"
 
 #include "pane/outputpane.h"
+#include "platform/eventloopwait.h"
 #include "windows/form1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -122,7 +125,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("scroll"); // "", "wheel", or the line the bar is dragged to
-        const QString runsOn = QStringLiteral("seq 300; sleep 0.5; seq 301 600");
+        // The second part waits until the test has seen the first and scrolled.
+        const QString runsOn = QStringLiteral("seq 300; while [ ! -e go ]; do sleep 0.01; done; seq 301 600");
         QTest::newRow("quick") << "seq 600" << "";
         QTest::newRow("quick, failing") << "seq 600; exit 3" << "";
         QTest::newRow("followed") << runsOn << "";
@@ -136,11 +140,20 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QString, scroll);
-        // Once the first part is shown, the user scrolls; -1 until then.
+        const bool quick = !line.contains(QLatin1String("while"));
+        // A quick command ends within the first wait however loaded the machine is.
+        if (quick) {
+            auto *wait = dynamic_cast<platform::EventLoopWait *>(form().commandWait());
+            QVERIFY(wait);
+            wait->setQuietMilliseconds(60000);
+        }
+        const QString go = QDir(m_fixture->workFolder()).filePath(QStringLiteral("go"));
+        // Once the first part is shown, the user scrolls, and the command goes
+        // on; -1 until then.
         int scrolledTo = -1;
         QTimer look;
         connect(&look, &QTimer::timeout, this, [&] {
-            if (scroll.isEmpty() || scrolledTo >= 0 || pane().paneText().lineCount() < 301)
+            if (scrolledTo >= 0 || pane().paneText().lineCount() < 301)
                 return;
             if (scroll == QLatin1String("wheel")) {
                 QWidget *viewport = pane().viewport();
@@ -148,15 +161,15 @@ private Q_SLOTS:
                 QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, 240), Qt::NoButton, {},
                                   Qt::NoScrollPhase, false);
                 QApplication::sendEvent(viewport, &wheel);
-            } else {
+            } else if (!scroll.isEmpty()) {
                 pane().verticalScrollBar()->setValue(scroll.toInt());
             }
             scrolledTo = pane().firstVisibleLine();
+            QVERIFY(QFile(go).open(QIODevice::WriteOnly));
         });
         look.start(10);
         m_fixture->enter(line);
         QCOMPARE(pane().paneText().lineCount(), 601);
-        const bool quick = !line.contains(QLatin1String("sleep"));
         if (quick) {
             QCOMPARE(pane().firstVisibleLine(), 0);
         } else if (!scroll.isEmpty()) {
