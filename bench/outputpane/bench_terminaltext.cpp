@@ -88,6 +88,7 @@ struct ModelFigures
     double pieces = 0;
     qsizetype shownBytes = 0;
     qsizetype runs = 0;
+    qsizetype runBytes = 0;
 };
 
 ModelFigures timeModel(const QByteArray &output)
@@ -107,6 +108,7 @@ ModelFigures timeModel(const QByteArray &output)
         }));
         figures.shownBytes = grown.size();
         figures.runs = grown.styleRuns().count();
+        figures.runBytes = grown.styleRuns().storedBytes();
     }
     figures.whole = bench::median(whole);
     figures.pieces = bench::median(pieces);
@@ -165,8 +167,8 @@ int main(int argc, char *argv[])
     printModelRows("coloured lines vs plain", colouredModel, plainModel, 2.0);
     printModelRows("grep --color lines vs plain", grepModel, plainModel, 0);
     std::printf("  style runs: coloured %lld (%.1f MB), grep --color %lld (%.1f MB), plain %lld\n",
-                static_cast<long long>(colouredModel.runs), colouredModel.runs * 8 / kMB,
-                static_cast<long long>(grepModel.runs), grepModel.runs * 8 / kMB,
+                static_cast<long long>(colouredModel.runs), colouredModel.runBytes / kMB,
+                static_cast<long long>(grepModel.runs), grepModel.runBytes / kMB,
                 static_cast<long long>(plainModel.runs));
 
     {

@@ -1,6 +1,7 @@
 #include "console/longhistory.h"
 
 #include "platform/filereplace.h"
+#include "platform/ownpath.h"
 #include "platform/regularfile.h"
 
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,31 +38,6 @@ void makeFolders(const QString &folder)
         return;
     makeFolders(QFileInfo(folder).path());
     ::mkdir(QFile::encodeName(folder).constData(), kPrivateFolderMode);
-}
-
-// No one but the user and root can change what lies at folder: every folder
-// from it up to the root, links resolved, is theirs and writable by no one
-// else, but where the sticky bit keeps others' hands off one's own entries.
-bool isOwnFolder(const QString &folder)
-{
-    char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(folder).constData(), resolved))
-        return false;
-    const uid_t user = ::geteuid();
-    QString path = QFile::decodeName(resolved);
-    for (;;) {
-        struct stat status;
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-            return false;
-        if (status.st_uid != user && status.st_uid != 0)
-            return false;
-        if ((status.st_mode & (S_IWGRP | S_IWOTH)) && !(status.st_mode & S_ISVTX))
-            return false;
-        const QString parent = QFileInfo(path).path();
-        if (parent == path)
-            return true;
-        path = parent;
-    }
 }
 
 // The lines of the file: none when it is missing; nothing when it is not the
@@ -133,7 +107,7 @@ LongHistory::LongHistory(QString path) : m_path(std::move(path)) {}
 void LongHistory::load()
 {
     m_lines.clear();
-    if (!isOwnFolder(QFileInfo(m_path).path()))
+    if (platform::HazardOnPath(m_path))
         return;
     if (std::optional<QStringList> lines = readLines(m_path))
         m_lines = distinctNewest(*lines);
@@ -152,9 +126,12 @@ void LongHistory::add(QString line)
 
 int LongHistory::save()
 {
-    const QString folder = QFileInfo(m_path).path();
-    makeFolders(folder);
-    if (!isOwnFolder(folder))
+    // Checked before anything is made on the way and again after, so that
+    // nothing another user put there in between is used.
+    if (platform::HazardOnPath(m_path))
+        return EPERM;
+    makeFolders(QFileInfo(m_path).path());
+    if (platform::HazardOnPath(m_path))
         return EPERM;
     std::optional<QStringList> lines = readLines(m_path);
     if (!lines)

@@ -13,10 +13,10 @@ inline constexpr qsizetype kLargestHistoryFile = 64 * 1024 * 1024;
 
 // The lines entered, kept across starts in a file of their own beside the
 // settings: one line an entry, newest last, UTF-8. The file is the user's
-// own: it is read and written only where no other user can reach it (each
-// folder on its way owned by the user or root and writable by no one else
-// unless sticky, the file itself the user's regular file), and is replaced
-// whole, atomically, readable by its owner alone (0600, its folder 0700).
+// own: it is read and written only where no other user can reach it (no
+// hazard on its path, as platform::HazardOnPath has it, and the file itself
+// the user's regular file), and is replaced whole, atomically, readable by
+// its owner alone (0600, its folder 0700).
 class LongHistory
 {
 public:

@@ -76,11 +76,13 @@ void LineLayouter::applyStyles(const panetext::PaneText &text, LineSlice &slice)
     if (runs.count() == 0)
         return;
     QList<QTextLayout::FormatRange> formats;
-    for (qsizetype i = std::max<qsizetype>(0, runs.runAt(slice.begin)); i < runs.count(); ++i) {
-        const panetext::StyleRuns::Run run = runs.run(i);
+    auto reader = runs.readFrom(std::max<qsizetype>(0, runs.runAt(slice.begin)));
+    while (!reader.atEnd()) {
+        const panetext::StyleRuns::Run run = reader.run();
         if (run.start >= slice.end)
             break;
-        const qsizetype runEnd = i + 1 < runs.count() ? runs.run(i + 1).start : text.size();
+        reader.next();
+        const qsizetype runEnd = reader.atEnd() ? text.size() : reader.run().start;
         const qsizetype from = std::max(run.start, slice.begin);
         const qsizetype to = std::min(runEnd, slice.end);
         if (from >= to || run.style == panetext::StyleTable::kPlain)

@@ -27,6 +27,17 @@ public:
     // or removed other than by appending.
     qsizetype lowestChange() const { return m_lowestChange; }
 
+    // Whether what comes next is appended: the cursor at the text's end and
+    // no carriage return waiting.
+    bool atTextEnd() const { return atEnd() && !m_returnPending; }
+    // Characters and line breaks were appended to the text past the cursor.
+    void appendedAtEnd()
+    {
+        m_cursor = m_text.size();
+        m_lineStartKnown = false;
+        m_columnKnown = false;
+    }
+
     // Characters, tabs and line breaks (LF, CR LF): no ESC, BS or lone CR.
     void write(const char *data, qsizetype size);
     // Takes effect with what follows it: before an LF it is part of the

@@ -25,13 +25,21 @@ public:
 
     static bool fits(QByteArrayView parameters) { return parameters.size() <= 8; }
 
-    const Result *find(quint32 before, QByteArrayView parameters) const
+    const Result *find(quint32 before, QByteArrayView parameters)
     {
         const quint64 key = keyOf(parameters);
+        // The last sequence read after each of a few styles, looked at
+        // first: output that colours its lines alike alternates between
+        // two or three of them.
+        Entry &recent = m_recent[before % m_recent.size()];
+        if (recent.used && recent.before == before && recent.key == key)
+            return &recent.result;
         const size_t slot = slotOf(before, key);
         for (const Entry *e : {&m_entries[slot], &m_entries[slot ^ 1]}) {
-            if (e->used && e->before == before && e->key == key)
-                return &e->result;
+            if (e->used && e->before == before && e->key == key) {
+                recent = *e;
+                return &recent.result;
+            }
         }
         return nullptr;
     }
@@ -44,6 +52,7 @@ public:
         Entry &second = m_entries[slot ^ 1];
         Entry &target = !first.used ? first : !second.used ? second : first.age < second.age ? first : second;
         target = {key, before, true, ++m_age, result};
+        m_recent[before % m_recent.size()] = target;
     }
 
 private:
@@ -69,6 +78,7 @@ private:
         Result result{};
     };
     std::array<Entry, 16> m_entries{};
+    std::array<Entry, 4> m_recent{};
     quint32 m_age = 0;
 };
 

@@ -2,9 +2,11 @@
 
 #include "panetext/controlscan.h"
 #include "panetext/currentline.h"
+#include "panetext/styleruns.h"
 #include "panetext/styletable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace panetext {
 
@@ -37,6 +39,11 @@ void TerminalReader::reset()
 void TerminalReader::startControl()
 {
     m_state = State::Control;
+    resetParameters();
+}
+
+void TerminalReader::resetParameters()
+{
     // Each value is set as its parameter starts.
     m_parameters.count = 0;
     m_parameterIndex = -1;
@@ -161,31 +168,101 @@ const char *TerminalReader::readWholeControl(const char *p, const char *end, Cur
 {
     // Most sequences are SGR or erase in line, whole within the piece: they
     // are read here at once; anything else goes byte by byte.
-    m_state = State::Escape;
-    if (p == end || *p != '[')
+    if (p == end || *p != '[') {
+        m_state = State::Escape;
         return p;
-    startControl();
+    }
     const char *q = p + 1;
     while (q < end && unsigned(static_cast<unsigned char>(*q) - '0') <= unsigned(';' - '0'))
         ++q;
-    if (q == end || (*q != 'm' && *q != 'K'))
+    if (q == end || (*q != 'm' && *q != 'K')) {
+        startControl();
         return p + 1;
+    }
     const QByteArrayView parameters(p + 1, q - p - 1);
-    const bool cacheable = *q == 'm' && SgrCache::fits(parameters);
-    if (const SgrCache::Result *known = cacheable ? m_sgrCache.find(m_styleIndex, parameters) : nullptr) {
-        m_style = known->style;
-        m_styleIndex = known->index;
+    if (*q == 'm') {
+        selectGraphicRendition(parameters, styles);
         line.setStyle(m_styleIndex);
     } else {
+        startControl();
         for (const char c : parameters)
             parameterByte(static_cast<unsigned char>(c));
-        const quint32 before = m_styleIndex;
         dispatch(static_cast<unsigned char>(*q), line, styles);
-        if (cacheable)
-            m_sgrCache.insert(before, parameters, {m_style, m_styleIndex});
     }
     m_state = State::Ground;
     return q + 1;
+}
+
+void TerminalReader::selectGraphicRendition(QByteArrayView parameters, StyleTable &styles)
+{
+    const bool cacheable = SgrCache::fits(parameters);
+    if (const SgrCache::Result *known = cacheable ? m_sgrCache.find(m_styleIndex, parameters) : nullptr) {
+        m_style = known->style;
+        m_styleIndex = known->index;
+        return;
+    }
+    resetParameters();
+    for (const char c : parameters)
+        parameterByte(static_cast<unsigned char>(c));
+    const quint32 before = m_styleIndex;
+    applySgr(m_style, m_parameters);
+    m_styleIndex = styles.indexOf(m_style);
+    if (cacheable)
+        m_sgrCache.insert(before, parameters, {m_style, m_styleIndex});
+}
+
+namespace {
+
+// Copies [from, from + size) to to, which lies before it or in another
+// buffer; short stretches, the usual ones, a word at a time.
+void moveBack(char *to, const char *from, qsizetype size)
+{
+    qsizetype at = 0;
+    if (size > 64) {
+        std::memmove(to, from, size_t(size));
+        return;
+    }
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, from + at, 8);
+        std::memcpy(to + at, &word, 8);
+    }
+    for (; at < size; ++at)
+        to[at] = from[at];
+}
+
+} // namespace
+
+TerminalReader::Shown TerminalReader::readColoursOnly(const char *data, qsizetype size, char *out, qsizetype outOffset,
+                                                      StyleRuns &runs, StyleTable &styles)
+{
+    Shown done;
+    if (m_state != State::Ground)
+        return done;
+    qsizetype &read = done.read;
+    qsizetype &shown = done.shown;
+    while (read < size) {
+        const qsizetype plain = firstControl(data + read, size - read);
+        if (plain > 0) {
+            if (out + shown != data + read)
+                moveBack(out + shown, data + read, plain);
+            runs.appended(outOffset + shown, m_styleIndex);
+            shown += plain;
+            read += plain;
+        }
+        if (read == size || data[read] != kEscape || read + 1 == size || data[read + 1] != '[')
+            return done;
+        const char *const p = data + read + 2;
+        const char *q = p;
+        const char *const end = data + size;
+        while (q < end && unsigned(static_cast<unsigned char>(*q) - '0') <= unsigned(';' - '0'))
+            ++q;
+        if (q == end || *q != 'm')
+            return done;
+        selectGraphicRendition(QByteArrayView(p, q - p), styles);
+        read = q + 1 - data;
+    }
+    return done;
 }
 
 bool TerminalReader::controlByte(unsigned char byte, CurrentLine &line, StyleTable &styles)

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void styleRuns();
     void progressLineRewrittenOftenStaysOneShortLine();
     void rewritesKeepTheTablesRight();
+    void manyRunsFoundAndRewritten();
 };
 
 void TestTerminalText::shownText_data()
@@ -225,6 +226,36 @@ void TestTerminalText::progressLineRewrittenOftenStaysOneShortLine()
     QCOMPARE(text.lineCount(), 3);
     QCOMPARE(text.widestColumns(), 11);
     QCOMPARE(text.styleRuns().count(), 2);
+}
+
+// Runs past several of the stored marks: each offset finds the run a walk
+// over them finds, and erasing the last line drops its runs, also when it
+// began a block of records.
+void TestTerminalText::manyRunsFoundAndRewritten()
+{
+    for (const int lines : {63, 64, 65}) {
+        QByteArray output;
+        for (int i = 0; i < lines; ++i)
+            output += "\x1b[" + QByteArray::number(31 + i % 3) + "m" + QByteArray(i % 5 + 1, 'x') + "\x1b[0m y\n";
+        output += "\x1b[35mlast\x1b[36mline";
+        panetext::PaneText text;
+        text.append(output);
+        const panetext::StyleRuns &runs = text.styleRuns();
+        QCOMPARE(runs.count(), lines * 2 + 2);
+        qsizetype walked = -1;
+        for (qsizetype offset = 0; offset < text.size(); ++offset) {
+            while (walked + 1 < runs.count() && runs.run(walked + 1).start <= offset)
+                ++walked;
+            QCOMPARE(runs.runAt(offset), walked);
+        }
+        const QByteArray rewrite = "\r\x1b[K\x1b[0mplain\n\x1b[31mmore\x1b[0m\n";
+        text.append(rewrite);
+        QCOMPARE(runs.count(), lines * 2 + 2);
+        panetext::PaneText whole;
+        whole.setUtf8(output + rewrite);
+        QCOMPARE(runsOf(text), runsOf(whole));
+        QCOMPARE(text.bytes(), whole.bytes());
+    }
 }
 
 // The line table, the widest line and the UTF-16 index follow a last line
