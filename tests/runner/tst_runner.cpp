@@ -523,8 +523,14 @@ private Q_SLOTS:
         platform::EventLoopWait wait;
         LaggingTarget target(5);
         const qsizetype budget = qsizetype(64) << 20;
-        Module1::RunCapturedCommand(QStringLiteral("i=0; while [ $i -lt 150 ]; do %1; i=$((i+1)); done").arg(piece),
-                                    target, {.wait = &wait, .budget = budget});
+        // The command runs at the drain's pace, not the machine's: before each
+        // piece it waits while the folder holds more than 24 MiB, for 30 s in
+        // all at most, so a drain that reads nothing ahead still fills it.
+        const QString line = QStringLiteral("i=0; w=0; while [ $i -lt 150 ]; do "
+                                            "while [ $w -lt 3000 ] && [ $(du -sk \"$TMPDIR\" | cut -f1) -gt 24576 ]; "
+                                            "do sleep 0.01; w=$((w+1)); done; %1; i=$((i+1)); done")
+                                 .arg(piece);
+        Module1::RunCapturedCommand(line, target, {.wait = &wait, .budget = budget});
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
         const QByteArray kept = keptWithin(pattern.repeated(budget / pattern.size()), budget);
         const QByteArray tail = (kept.endsWith('\n') ? "" : "\n") + runner::OverBudgetNotice(150000000 - kept.size()).toUtf8() + '\n';
