@@ -19,12 +19,12 @@ class TestOwnPath : public QObject
 
     std::optional<SharedFolder> m_dir;
 
-    bool make(const QString &spec)
+    bool make(const QString &entry)
     {
         // "folder PATH MODE", "file PATH MODE" or "link PATH TARGET", then
         // "theirs" (the other user owns it) or "group" (the other user's
         // group has it)
-        const QStringList words = spec.split(QLatin1Char(' '));
+        const QStringList words = entry.split(QLatin1Char(' '));
         const QString path = m_dir->filePath(words.at(1));
         const QString owner = words.value(3);
         const QByteArray name = QFile::encodeName(path);
@@ -80,8 +80,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(int, kind);
         QFETCH(QString, component);
-        for (const QString &spec : setup)
-            QVERIFY2(make(spec), qPrintable(spec));
+        for (const QString &entry : setup)
+            QVERIFY2(make(entry), qPrintable(entry));
         const auto hazard = platform::HazardOnPath(m_dir->filePath(path));
         if (kind < 0) {
             QVERIFY2(!hazard, hazard ? qPrintable(hazard->component) : "");
