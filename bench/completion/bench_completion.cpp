@@ -1,7 +1,7 @@
 // Complete() alone, without the list the user sees (bench_outside times Tab
 // until the list is on the screen), against a 20 ms target: the first scan of a PATH of 3,000
 // commands, command completions after it, a rescan after one PATH folder
-// changed, and file-name completions in a folder of 10,000 entries. The
+// changed, and file-name completions in a folder of 100,000 entries. The
 // fixtures live in a temporary folder; each row gives the median, the 95th
 // percentile and the worst of many runs with a warm page cache.
 #include "console/completion.h"
@@ -25,7 +25,8 @@ namespace {
 constexpr double kTargetMs = 20;
 constexpr int kCommands = 3000;
 constexpr int kPathFolders = 6;
-constexpr int kEntries = 10000;
+constexpr int kEntries = 100000;
+constexpr int kFileRuns = 50;
 constexpr int kScanRuns = 20;
 constexpr int kCompletionRuns = 200;
 constexpr int kRescanRuns = 20;
@@ -131,7 +132,7 @@ std::vector<double> timeReadingFolder(const QString &folder)
 {
     std::vector<double> times;
     const QByteArray encoded = QFile::encodeName(folder);
-    for (int run = 0; run < kCompletionRuns; ++run) {
+    for (int run = 0; run < kFileRuns; ++run) {
         times.push_back(timeMs([&] {
             DIR *dir = ::opendir(encoded.constData());
             while (dir && ::readdir(dir)) {
@@ -145,10 +146,10 @@ std::vector<double> timeReadingFolder(const QString &folder)
 
 // Times Complete on line (caret at its end) and checks that it found what was expected.
 std::vector<double> timeCompletion(const QString &line, const QString &folder, console::CommandIndex &commands,
-                                   qsizetype expectedCandidates, bool &allFound)
+                                   qsizetype expectedCandidates, bool &allFound, int runs = kCompletionRuns)
 {
     std::vector<double> times;
-    for (int run = 0; run < kCompletionRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         console::Completion completion;
         times.push_back(timeMs([&] { completion = console::Complete({line, line.size()}, folder, commands); }));
         const qsizetype found = completion.outcome == console::Completion::Outcome::Completed ? 1
@@ -201,11 +202,11 @@ int main()
     allFound = allFound && commands.folderScans() - scansBefore == kRescanRuns;
     printRow("command after one PATH folder changed", rescans);
 
-    printRow("readdir of the 10,000-entry folder alone", timeReadingFolder(fixture.files), false);
-    printRow("file name, 1 match", timeCompletion(QStringLiteral("cat file01234"), fixture.files, commands, 1, allFound));
+    printRow("readdir of the 100,000-entry folder alone", timeReadingFolder(fixture.files), false);
+    printRow("file name, 1 match", timeCompletion(QStringLiteral("cat file01234"), fixture.files, commands, 1, allFound, kFileRuns));
     printRow("file name, 100 matches",
-             timeCompletion(QStringLiteral("cat file012"), fixture.files, commands, 100, allFound));
-    printRow("file name, 10,000 matches", timeCompletion(QStringLiteral("cat "), fixture.files, commands, kEntries, allFound));
+             timeCompletion(QStringLiteral("cat file012"), fixture.files, commands, 100, allFound, kFileRuns));
+    printRow("file name, 100,000 matches", timeCompletion(QStringLiteral("cat "), fixture.files, commands, kEntries, allFound, kFileRuns));
 
     if (!allFound) {
         std::fprintf(stderr, "a completion did not find what the fixtures hold\n");

@@ -124,6 +124,7 @@ Completion Complete(const EditedLine &typed, const QString &currentDirectory, Co
         return completion;
     }
     completion.outcome = Completion::Outcome::Choices;
+    completion.candidates.reserve(completion.m_matches.size());
     const QStringView common = commonBeginning(completion.m_matches).mid(matches.typedLength);
     if (!common.isEmpty())
         completion.line = replaced(completion.m_site.typed, word.insertAt,

@@ -31,10 +31,10 @@ bool FolderListing::next()
     return false;
 }
 
-std::optional<QString> FolderListing::name() const
+std::optional<QString> DecodedFileName(QByteArrayView encoded)
 {
-    QString text = QFile::decodeName(m_entry->d_name);
-    if (text.contains(QChar::ReplacementCharacter) && QFile::encodeName(text) != m_entry->d_name)
+    QString text = QString::fromLocal8Bit(encoded);
+    if (text.contains(QChar::ReplacementCharacter) && QByteArrayView(QFile::encodeName(text)) != encoded)
         return std::nullopt;
     return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <dirent.h>
@@ -7,6 +8,10 @@
 #include <optional>
 
 namespace console {
+
+// A file name as text; none when it does not decode, since the shell would
+// then not find the name Tab writes.
+std::optional<QString> DecodedFileName(QByteArrayView encoded);
 
 // One pass over a folder's entries through readdir. QDirIterator makes a full
 // path and a QFileInfo for every entry; a completion only needs the names of
@@ -27,9 +32,7 @@ public:
     // The entry's name as the file system holds it.
     const char *encodedName() const { return m_entry->d_name; }
 
-    // The name as text; none when it does not decode, since the shell would
-    // then not find the name Tab writes.
-    std::optional<QString> name() const;
+    std::optional<QString> name() const { return DecodedFileName(m_entry->d_name); }
 
     bool isFolder() const;         // through symbolic links
     bool isExecutableFile() const; // a regular file, through symbolic links, that this process may execute

@@ -113,6 +113,9 @@ private Q_SLOTS:
                           names({"it's & more", "cost$5 x", "back\\slash", "say \"hi\"", "star*", "semi;colon",
                                  "~tilde", "#hash", "brace{a,b}", "excl!", "new\nline", "tick`s"}),
                           false));
+        // Sorted as text is compared, which differs from byte order past U+E000.
+        QVERIFY(makeFiles(m_work + QStringLiteral("/wide"),
+                          names({"wz", "w\u00e9", "w\U0001F600", "w\uE000", "wa"}), false));
 
         // What a cd line completes: folders only, beside a file of a like name.
         const QString places = m_work + QStringLiteral("/places");
@@ -222,8 +225,10 @@ private Q_SLOTS:
         QTest::newRow("every visible entry")
             << "ls ^" << S << "ls ^"
             << names({"alpha.txt", "alpine.log", "apps/", "beta", "cost$5", "gamma/", "it's & more", "linkdir/",
-                      "my dir/", "my file.txt", "odd/", "places/"});
+                      "my dir/", "my file.txt", "odd/", "places/", "wide/"});
         QTest::newRow("no file") << "ls zz^" << N << "ls zz^" << none;
+        QTest::newRow("sorted as text, not as bytes")
+            << "ls wide/^" << S << "ls wide/w^" << names({"wa", "wz", "w\u00e9", "w\U0001F600", "w\uE000"});
         QTest::newRow("redirection target") << "ls > al^" << S << "ls > alp^" << names({"alpha.txt", "alpine.log"});
         QTest::newRow("after a numbered redirection") << "ls 2>al^" << S << "ls 2>alp^"
                                                        << names({"alpha.txt", "alpine.log"});
