@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,9 +17,20 @@ namespace {
 
 struct EncodedEntry
 {
+    std::uint64_t head = 0; // the first bytes after the prefix, for comparing without a memory access
     std::string_view name;
     bool folder = false;
 };
+
+// The 8 bytes of name from start on as a big-endian number, zeros past its end
+// (no name holds a zero byte), so numbers compare as the bytes do.
+std::uint64_t headOf(std::string_view name, size_t start)
+{
+    std::uint64_t head = 0;
+    for (size_t i = start; i < start + 8; ++i)
+        head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return head;
+}
 
 // The order of the decoded names' UTF-16 units, read from their UTF-8 bytes.
 // Byte order is code point order, which differs from it in one place only:
@@ -64,7 +76,8 @@ QList<CompletionCandidate> FolderEntriesStartingWith(const QString &folder, QStr
     entries.reserve(kept.size());
     size_t start = 0;
     for (const auto &[end, isFolder] : kept) {
-        entries.push_back({std::string_view(names).substr(start, end - start), isFolder});
+        const std::string_view name = std::string_view(names).substr(start, end - start);
+        entries.push_back({headOf(name, size_t(encodedPrefix.size())), name, isFolder});
         start = end;
     }
     // Without a lead byte of EE or above, byte order is the units' order.
@@ -72,7 +85,9 @@ QList<CompletionCandidate> FolderEntriesStartingWith(const QString &folder, QStr
                                            [](char byte) { return static_cast<unsigned char>(byte) >= 0xEE; });
     if (bytesInOrder)
         std::sort(entries.begin(), entries.end(),
-                  [](const EncodedEntry &a, const EncodedEntry &b) { return a.name < b.name; });
+                  [](const EncodedEntry &a, const EncodedEntry &b) {
+                      return a.head != b.head ? a.head < b.head : a.name < b.name;
+                  });
     else
         std::sort(entries.begin(), entries.end(),
                   [](const EncodedEntry &a, const EncodedEntry &b) { return unitOrderLess(a.name, b.name); });
