@@ -33,7 +33,6 @@ class TestLongHistory : public QObject
     Q_OBJECT
 
     std::optional<QTemporaryDir> m_dir;
-    QByteArray m_oldDataHome;
 
     QString path() const { return m_dir->filePath(QStringLiteral("data/quorvel/history")); }
 
