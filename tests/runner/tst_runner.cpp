@@ -126,26 +126,22 @@ private Q_SLOTS:
         qunsetenv("TMPDIR");
     }
 
+    // The interpreter gets the line as it was typed: nothing is added to it.
     void commandText_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << "dir /w" << "/tmp/radA1B2C.tmp" << "%ComSpec% /c dir /w>>/tmp/radA1B2C.tmp 2<&1";
-        QTest::newRow("empty line") << "" << "/tmp/radA1B2C.tmp" << "%ComSpec% /c >>/tmp/radA1B2C.tmp 2<&1";
-        QTest::newRow("ends in digit") << "echo 1" << "/tmp/r.tmp" << "%ComSpec% /c echo 1 >>/tmp/r.tmp 2<&1";
-        QTest::newRow("ends in blank") << "echo 1 " << "/tmp/r.tmp" << "%ComSpec% /c echo 1 >>/tmp/r.tmp 2<&1";
-        QTest::newRow("line kept as typed") << "  \"a b\"  " << "/t/r" << "%ComSpec% /c   \"a b\"  >>/t/r 2<&1";
-        QTest::newRow("path with blank") << "ls" << "/my tmp/r.tmp" << "%ComSpec% /c ls>>'/my tmp/r.tmp' 2<&1";
-        QTest::newRow("path with quote") << "ls" << "/it's/r" << "%ComSpec% /c ls>>'/it'\\''s/r' 2<&1";
-        QTest::newRow("path with dollar") << "ls" << "/$HOME/r" << "%ComSpec% /c ls>>'/$HOME/r' 2<&1";
+        QTest::newRow("plain") << "dir /w" << "%ComSpec% /c dir /w";
+        QTest::newRow("empty line") << "" << "%ComSpec% /c ";
+        QTest::newRow("ends in digit") << "echo 1" << "%ComSpec% /c echo 1";
+        QTest::newRow("ends in a backslash") << "echo x\\" << "%ComSpec% /c echo x\\";
+        QTest::newRow("line kept as typed") << "  \"a b\"  " << "%ComSpec% /c   \"a b\"  ";
     }
     void commandText()
     {
         QFETCH(QString, line);
-        QFETCH(QString, path);
         QFETCH(QString, text);
-        QCOMPARE(runner::BuildCommandText(line, path), text);
+        QCOMPARE(runner::BuildCommandText(line), text);
     }
 
     void capturesOutput_data()
@@ -163,13 +159,14 @@ private Q_SLOTS:
         QTest::newRow("stdout and stderr in order") << "echo out; echo err >&2" << QByteArray("out\nerr\n") << true;
         QTest::newRow("failing status") << "echo partial; exit 7" << QByteArray("partial\n") << true;
         QTest::newRow("own redirection") << "echo hi >/dev/null; true" << QByteArray() << true;
-        QTest::newRow("later redirection wins") << "echo hi >/dev/null" << QByteArray("hi\n") << true;
+        QTest::newRow("own redirection last") << "echo hi >/dev/null" << QByteArray() << true;
+        QTest::newRow("a trailing backslash") << "printf abc; echo x\\" << QByteArray("abcx\\\n") << true;
         QTest::newRow("pipe") << "printf 'b\\na\\n' | sort" << QByteArray("a\nb\n") << true;
         QTest::newRow("not utf-8") << "printf 'a\\377b'" << QByteArray("a\xEF\xBF\xBD" "b") << true;
         QTest::newRow("japanese") << "echo 日本語" << QByteArray("日本語\n") << true;
         QTest::newRow("waits for no input") << "cat" << QByteArray() << true;
-        // The comment swallows the redirection; the runner reads through its
-        // own descriptor, so the name going loses nothing.
+        // The runner reads through its own descriptor, so the name going
+        // loses nothing.
         QTest::newRow("file deleted by the command") << "echo gone; rm -f \"$TMPDIR\"/rad*.tmp #" << QByteArray("gone\n")
                                                      << true;
     }
@@ -224,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(testfiles::writeFile(m_tmp->filePath(QStringLiteral("file")), "a file"));
         qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath(folder)));
         // The interpreter's descriptor on the capture file names it.
-        const auto capturePath = [] { return Module1::RunCapturedCommand(QStringLiteral("echo hi; readlink /dev/fd/10")); };
+        const auto capturePath = [] { return Module1::RunCapturedCommand(QStringLiteral("echo hi; readlink /dev/fd/1")); };
         if (asOtherUser) {
             QCOMPARE(runAsOtherUser([&] { return capturePath().startsWith("hi\n/tmp/rad") ? 0 : 1; }), 0);
         } else {

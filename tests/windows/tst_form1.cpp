@@ -282,8 +282,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("runs");
         QTest::newRow("40,000 characters") << 40000 << QChar(u'x') << true;
         QTest::newRow("100,000 characters") << 100000 << QChar(u'x') << true;
-        QTest::newRow("131,000 letters") << 131000 << QChar(u'x') << true;
-        QTest::newRow("131,060 letters: fits the box, not the kernel") << 131060 << QChar(u'x') << false;
+        QTest::newRow("131,071 letters: the longest line") << 131071 << QChar(u'x') << true;
+        QTest::newRow("131,072 letters: fits the box, not the kernel") << 131072 << QChar(u'x') << false;
         QTest::newRow("50,003 hiragana: 150,009 bytes") << 50003 << QChar(0x3042) << false;
         QTest::newRow("200,000 characters, cut by the box") << 200000 << QChar(u'x') << false;
     }
@@ -305,7 +305,8 @@ private Q_SLOTS:
             QCOMPARE(form().Combo1->itemText(0), line);
         } else {
             QCOMPARE(form().Text2->text(), console::TooLongLineMessage(held));
-            QCOMPARE(form().Combo1->count(), 0);
+            QCOMPARE(form().Combo1->count(), 1);
+            QCOMPARE(form().Combo1->itemText(0), held);
         }
     }
 
