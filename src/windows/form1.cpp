@@ -155,7 +155,7 @@ void Form1::createMenuKeys()
 
 QString Form1::ClosingAfterCommandMessage()
 {
-    return QStringLiteral("コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)");
+    return QStringLiteral("コマンドが終わると閉じます (もう一度閉じると今すぐ終了)");
 }
 
 void Form1::closeEvent(QCloseEvent *event)

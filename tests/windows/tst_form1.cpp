@@ -9,6 +9,7 @@
 #include "settings/applicationpath.h"
 #include "settings/positiontext.h"
 #include "testfiles.h"
+#include "forms/twips.h"
 #include "windows/form1.h"
 #include "windows/frmmenu.h"
 #include "windows/layoutrule.h"
@@ -410,6 +411,18 @@ private Q_SLOTS:
         type(QStringLiteral("sleep 0.4; echo done"));
         QCOMPARE(form().Text2->text(), QStringLiteral("done\n"));
         QTRY_COMPARE(m_ends, 1);
+    }
+
+    // The notice that the window waits for the command is read whole in the
+    // directory label at the window's designed width.
+    void closingNoticeFitsTheLabel()
+    {
+        const int designed = forms::TwipsToPixelsX(5055);
+        QVERIFY2(form().Label1->width() <= designed + 1, qPrintable(QString::number(form().Label1->width())));
+        const QFontMetrics metrics(form().Label1->font());
+        const int needed = metrics.horizontalAdvance(windows::Form1::ClosingAfterCommandMessage());
+        QVERIFY2(needed <= form().Label1->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(form().Label1->contentsRect().width())));
     }
 
     // The label says that the window waits; a second close ends the command
