@@ -562,6 +562,26 @@ private Q_SLOTS:
         QVERIFY(testfiles::readFile(m_fixture->settingsFile()).contains("XPOS="));
     }
 
+    // A cd line with more commands runs in the pane, quick or running on,
+    // and the label follows the directory the interpreter ended in.
+    void cdLineWithCommandsFollowsTheInterpreter_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("quick") << "cd sub && pwd";
+        QTest::newRow("running on") << "cd sub; sleep 0.5; pwd";
+    }
+    void cdLineWithCommandsFollowsTheInterpreter()
+    {
+        QFETCH(QString, line);
+        const QString sub = QDir(m_fixture->workFolder()).filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub));
+        type(line);
+        QCOMPARE(form().Text2->text(), sub + QLatin1Char('\n'));
+        QCOMPARE(form().Label1->text(), sub);
+        QCOMPARE(platform::CurrentDirectory(), sub);
+        QCOMPARE(form().Combo1->itemText(0), line);
+    }
+
     void firstStartCentresAndLaterStartRestores()
     {
         // No settings file: centred on the whole screen.
