@@ -155,7 +155,7 @@ void Form1::createMenuKeys()
 
 QString Form1::ClosingAfterCommandMessage()
 {
-    return QStringLiteral("コマンドが終わると閉じます (もう一度閉じると今すぐ終了)");
+    return QStringLiteral("コマンドの終了後に閉じます (Esc か再度閉じると即終了)");
 }
 
 void Form1::closeEvent(QCloseEvent *event)
