@@ -90,6 +90,9 @@ DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &li
             return {.ran = false, .refused = DirectoryRefusal::Missing};
     } else {
         target = words->constFirst();
+        // As the interpreter's own cd takes an empty argument: it stays.
+        if (target.isEmpty())
+            return {};
     }
     try {
         platform::EnterFolder(target);

@@ -401,6 +401,7 @@ private Q_SLOTS:
         QTest::newRow("bare cd") << "" << "cd" << "." << kept;
         QTest::newRow("bare CD") << "" << "CD" << "." << kept;
         QTest::newRow("a variable that is empty") << "" << "cd $QUORVEL_TEST_UNSET" << "." << kept;
+        QTest::newRow("an empty word stays") << "" << "cd \"\"" << "sub" << kept;
         // More than one command: the line runs, and the directory follows the
         // one the interpreter ended in.
         QTest::newRow("cd && pwd") << "" << "cd ../src && pwd" << "src" << QByteArray("{work}/src\n");
