@@ -7,6 +7,7 @@
 #include "platform/eventloopwait.h"
 #include "runner/capturenotice.h"
 #include "runner/commandtext.h"
+#include "runner/interpreterwords.h"
 #include "runner/module1.h"
 
 #include <QDir>
@@ -142,6 +143,47 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, text);
         QCOMPARE(runner::BuildCommandText(line), text);
+    }
+
+    // The interpreter reads the arguments of a cd; nothing else of the text runs.
+    void readsArgumentsAsTheInterpreterDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QStringList>>("words");
+        const auto list = [](std::initializer_list<const char *> words) {
+            QStringList result;
+            for (const char *word : words)
+                result << QString::fromUtf8(word);
+            return std::optional<QStringList>(result);
+        };
+        QTest::newRow("one word") << "src" << list({"src"});
+        QTest::newRow("double quotes") << "\"My Documents\"" << list({"My Documents"});
+        QTest::newRow("single quotes and a dollar") << "'a $b'" << list({"a $b"});
+        QTest::newRow("a backslash") << "My\\ Documents" << list({"My Documents"});
+        QTest::newRow("a variable") << "$HOME/x" << list({qgetenv("HOME").append("/x").constData()});
+        QTest::newRow("a variable, split") << "$QV_WORDS" << list({"one", "two"});
+        QTest::newRow("a reference") << "%QV_WORDS%" << list({"one", "two"});
+        QTest::newRow("leading blanks") << "   x" << list({"x"});
+        QTest::newRow("nothing") << "" << list({});
+        QTest::newRow("an unset variable") << "$QV_UNSET" << list({});
+        QTest::newRow("an empty word") << "\"\"" << list({""});
+        QTest::newRow("a comment") << "x #y" << list({"x"});
+        QTest::newRow("a parameter is not the text") << "$1" << list({});
+        QTest::newRow("a dash") << "-" << list({"-"});
+        QTest::newRow("Japanese") << "'日本 語'" << list({"日本 語"});
+        QTest::newRow("a quote left open") << "\"open" << std::optional<QStringList>();
+        QTest::newRow("a required variable") << "${QV_UNSET?}" << std::optional<QStringList>();
+    }
+    void readsArgumentsAsTheInterpreterDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QStringList>, words);
+        qputenv("QV_WORDS", "one two");
+        const std::optional<QStringList> read = runner::ReadArguments(text);
+        qunsetenv("QV_WORDS");
+        QCOMPARE(read.has_value(), words.has_value());
+        if (words)
+            QCOMPARE(*read, *words);
     }
 
     void capturesOutput_data()
