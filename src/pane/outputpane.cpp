@@ -58,20 +58,29 @@ void OutputPane::setUpScrolling()
 
 void OutputPane::setText(const QString &text)
 {
-    setOutput(text.toUtf8(), {});
+    m_starting.reset();
+    replaceText(text.toUtf8(), {});
 }
 
 void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
+{
+    replaceText(std::move(utf8), end);
+    keepLiveOutput(end);
+}
+
+void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
     releasePrimarySelection();
     if (m_findField)
         m_findField->textReplaced();
+    setAsideLiveText();
     releaseText();
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     showFromTheTop();
+    m_liveEnd = end;
     showExitStatus(end);
     if (tellScreenReader) {
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
@@ -103,7 +112,7 @@ void OutputPane::showFromTheTop()
 
 void OutputPane::clear()
 {
-    setOutput({}, {});
+    setText(QString());
 }
 
 QString OutputPane::text() const

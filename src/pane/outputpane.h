@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pane/lineslice.h"
+#include "panetext/keptoutputs.h"
 #include "panetext/panetext.h"
 #include "screen/commandoutput.h"
 
@@ -14,6 +15,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace panetext { class SelectionMimeData; }
 
@@ -56,6 +59,23 @@ public:
     // status 0; the last line can be scrolled above it. The next line entered
     // hides it.
     void clearExitStatus();
+
+    // The outputs of the last commands, kept within budget (see KeptOutputs)
+    // once this is called: each output given through CommandOutput after
+    // commandStarts() is kept; a text set otherwise (a message) is not.
+    void keepOutputs(qsizetype budget, qsizetype lineCost);
+    // The next output is that of line, run in directory from now. The newest
+    // output shows again.
+    void commandStarts(const QString &line, const QString &directory);
+    // Nullptr until outputs are kept.
+    const panetext::KeptOutputs *keptOutputs() const { return m_kept.get(); }
+    // Shows the kept output before or after the one shown, swapping the whole
+    // text in; false where there is none or while a command prints.
+    bool showOlderOutput();
+    bool showNewerOutput();
+    // Shows the live text again, where a new output lands.
+    void showNewestOutput();
+    bool showsNewestOutput() const { return !m_kept || m_kept->showsNewest(); }
 
     // The text as shown, which is what is copied, saved and searched.
     QString text() const;
@@ -102,6 +122,8 @@ public:
 Q_SIGNALS:
     // A typing key pressed in the pane, for whatever edits text beside it.
     void typed(const QKeyEvent &key);
+    // Another kept output shows, or the kept outputs changed.
+    void shownOutputChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -133,6 +155,13 @@ private:
     // Caret and view at the start of the text, as a text set whole shows.
     void showFromTheTop();
     void releaseText();
+    void replaceText(QByteArray utf8, const screen::OutputEnd &end);
+    void setAsideLiveText();
+    void keepLiveOutput(const screen::OutputEnd &end);
+    void makeRoomForLiveOutput();
+    void showKept(int index);
+    panetext::ViewPlace currentPlace() const;
+    void restorePlace(const panetext::ViewPlace &place);
     void paintLine(QPainter &painter, qsizetype line, qreal y);
     const LineSlice &visibleSlice(qsizetype line);
 
@@ -173,6 +202,9 @@ private:
     PaneFindField *m_findField = nullptr;
     ExitStatusLabel *m_exitStatus = nullptr;
     int m_zoomStep = 0;
+    std::unique_ptr<panetext::KeptOutputs> m_kept;
+    std::optional<panetext::OutputRecord> m_starting; // of the output to come
+    screen::OutputEnd m_liveEnd; // what the label tells of the live text
     int m_zoomWheelAngle = 0; // of a wheel that turns in finer steps than one notch
 };
 

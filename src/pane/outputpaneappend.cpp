@@ -16,7 +16,7 @@ constexpr qint64 kRefreshMilliseconds = 50;
 
 void OutputPane::beginOutput()
 {
-    setOutput({}, {});
+    replaceText({}, {});
     m_appending = true;
     m_followsTail = true;
     m_announced = 0;
@@ -60,6 +60,7 @@ void OutputPane::refreshAppended()
     followTail();
     viewport()->update();
     announceAppended();
+    makeRoomForLiveOutput();
 }
 
 void OutputPane::announceAppended()
@@ -91,6 +92,7 @@ void OutputPane::endOutput(const screen::OutputEnd &end)
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
+    m_liveEnd = end;
     showExitStatus(end);
     updateScrollRanges();
     if (m_followsTail && !hasSelection()) {
@@ -99,6 +101,7 @@ void OutputPane::endOutput(const screen::OutputEnd &end)
     }
     followTail();
     viewport()->update();
+    keepLiveOutput(end);
 }
 
 void OutputPane::followTail()

@@ -15,7 +15,9 @@ void OutputPane::showExitStatus(const screen::OutputEnd &end)
 
 void OutputPane::clearExitStatus()
 {
-    showExitStatus({});
+    m_liveEnd = {};
+    if (showsNewestOutput())
+        showExitStatus({});
 }
 
 void OutputPane::placeExitStatus()
