@@ -76,6 +76,8 @@ public:
     // Shows the live text again, where a new output lands.
     void showNewestOutput();
     bool showsNewestOutput() const { return !m_kept || m_kept->showsNewest(); }
+    // Room over the text for a bar that covers the pane's top.
+    void setRoomAbove(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
     // The text as shown, which is what is copied, saved and searched.
     QString text() const;

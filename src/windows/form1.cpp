@@ -6,13 +6,16 @@
 #include "icon/programicon.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
+#include "platform/error.h"
 #include "runner/commandtext.h"
+#include "runner/outputbudget.h"
 #include "settings/applicationpath.h"
 #include "settings/statepersistence.h"
 #include "windows/busyinput.h"
 #include "windows/frmmenu.h"
 #include "windows/historysearchbar.h"
 #include "windows/layoutrule.h"
+#include "windows/outputbar.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
 #include <QApplication>
@@ -73,6 +76,7 @@ Form1::Form1(QWidget *parent)
     placeAtDesignGeometry();
     holdInputWhileCommandsRun();
     createMenuKeys();
+    createOutputKeys();
     Load();
 }
 
@@ -94,6 +98,7 @@ void Form1::createControls()
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     connect(Text2, &pane::OutputPane::typed, this, &Form1::typeInTheBox);
+    Text2->keepOutputs(runner::kOutputBudget, runner::kLineCost);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -105,6 +110,7 @@ void Form1::createControls()
 
     m_historySearch = new HistorySearchBar(Combo1, this);
     connect(m_historySearch, &HistorySearchBar::runRequested, this, [this] { Combo1_KeyPress(13); });
+    m_outputBar = new OutputBar(this);
 
     setTabOrder(Combo1, Text2);
     Combo1->setFocus();
@@ -311,6 +317,7 @@ void Form1::Form_Resize()
         const int width = forms::TwipsToPixelsX(*extent.width);
         Label1->resize(width, Label1->height());
         m_historySearch->resize(width, m_historySearch->height());
+        m_outputBar->resize(width, m_outputBar->height());
         Combo1->resize(width, Combo1->height());
         Text2->resize(width, Text2->height());
     }
@@ -384,6 +391,13 @@ void Form1::Combo1_KeyPress(const qint16 &keyAscii)
     if (keyAscii == 13) {
         recordInLongHistory(commandText());
         Text2->clearExitStatus();
+        QString directory;
+        try {
+            directory = platform::CurrentDirectory();
+        } catch (const platform::Error &) {
+            // the current directory is gone: the output is kept without it
+        }
+        Text2->commandStarts(commandText(), directory);
     }
     console::ExecuteCommandLine(*this, keyAscii);
 }

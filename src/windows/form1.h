@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <QPointer>
+
 #include "console/commandindex.h"
 #include "console/consolescreen.h"
 #include "console/longhistory.h"
@@ -15,12 +17,14 @@ class QComboBox;
 class QKeyEvent;
 class QKeySequence;
 class QLabel;
+class QShortcut;
 
 namespace windows {
 
 class BusyInput;
 class CompletionPopup;
 class HistorySearchBar;
+class OutputBar;
 
 // The main window: the directory label, the command box and the output pane.
 // It routes its events; the console, the settings and the dialogs decide.
@@ -151,6 +155,10 @@ private:
     void openContextMenuOf(QWidget *widget, const QPoint &at);
     void Label1_DblClick();
     void openPopupMenu();
+    // The kept outputs: the keys that step through them, and the bar over an older one.
+    void createOutputKeys();
+    void showOutputBar();
+    void placeOutputBar();
 
     QString SavePath;
     platform::EventLoopWait m_commandWait;
@@ -159,6 +167,9 @@ private:
     CompletionPopup *m_completionPopup = nullptr;
     console::LongHistory m_longHistory;
     HistorySearchBar *m_historySearch = nullptr;
+    OutputBar *m_outputBar = nullptr;
+    QShortcut *m_newestOutputKey = nullptr;
+    QPointer<QWidget> m_focusBeforeOutputBar;
     bool m_sessionEnding = false;
     // An outer size, in pixels, set before the frame was known.
     std::optional<QSize> m_pendingOuterSize;
