@@ -4,14 +4,13 @@
 #include "app/imagethreads.h"
 #include "app/sessionend.h"
 #include "app/threadcheck.h"
+#include "app/translations.h"
 #include "version/project.h"
 #include "windows/form1.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
@@ -48,6 +47,11 @@ void prepareProcess()
 int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &created)
 {
     if (!ThreadsCanBeMade()) {
+        // A core application makes no thread, and lets the message be read
+        // in the user's language.
+        const QCoreApplication core(argc, argv);
+        const Translations translations(platform::UserLanguage(),
+                                        TranslationFolders(QCoreApplication::applicationDirPath()));
         const QByteArray name = argc > 0 ? QFile::encodeName(QFileInfo(QFile::decodeName(argv[0])).fileName())
                                          : QByteArray("quorvel");
         std::fprintf(stderr, "%s: %s\n", name.constData(), NoThreadMessage().toLocal8Bit().constData());
@@ -58,11 +62,10 @@ int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &
     KeepImageWorkOnOneLastingThread();
     SessionEndSignals sessionEnd;
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
-    // The program speaks Japanese; so do the toolkit's own dialogs and menus
-    // where Qt's translations are installed.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&toolkitTexts);
+    // Japanese, the program's own language, for a Japanese locale and for C;
+    // English for any other. The toolkit's dialogs and menus speak the same.
+    const Translations translations(platform::UserLanguage(),
+                                    TranslationFolders(QCoreApplication::applicationDirPath()));
 
     // The forms layer owns the window, so it is not destroyed here.
     auto *form = new windows::Form1;

@@ -6,6 +6,8 @@
 #include "runner/commandtext.h"
 #include "runner/module1.h"
 
+#include <QCoreApplication>
+
 namespace console {
 
 namespace {
@@ -25,13 +27,13 @@ LineKind ClassifyLine(const QString &line)
 
 QString CommandFailureMessage(const QString &line)
 {
-    return QLatin1Char('\'') + line + QStringLiteral("' コマンドは受け付けません");
+    return QCoreApplication::translate("console", "'%1' コマンドは受け付けません").arg(line);
 }
 
 QString TooLongLineMessage(const QString &line)
 {
-    return QLatin1Char('\'') + line.left(kQuotedLength) + QStringLiteral("…' コマンドが長すぎるため受け付けません（")
-           + QString::number(runner::LongestLineBytes(line)) + QStringLiteral(" バイトまで）");
+    return QCoreApplication::translate("console", "'%1…' コマンドが長すぎるため受け付けません（%2 バイトまで）")
+        .arg(line.left(kQuotedLength), QString::number(runner::LongestLineBytes(line)));
 }
 
 void AddToHistory(ConsoleScreen &screen)

@@ -2,18 +2,21 @@
 
 #include "screen/commandoutput.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 
 namespace pane {
 
-QString ExitStatusText(const screen::OutputEnd &end)
+QString ExitStatusText(const screen::OutputEnd &end, bool needsTerminal)
 {
     if (end.endedEarly)
-        return QStringLiteral("中断しました");
+        return QCoreApplication::translate("pane", "中断しました");
+    if (needsTerminal)
+        return QCoreApplication::translate("pane", "端末が必要です: Ctrl+Enter で端末で実行します");
     if (end.signal != 0)
-        return QStringLiteral("シグナル %1 で終了").arg(end.signal);
+        return QCoreApplication::translate("pane", "シグナル %1 で終了").arg(end.signal);
     if (end.exitStatus != 0)
-        return QStringLiteral("終了コード %1").arg(end.exitStatus);
+        return QCoreApplication::translate("pane", "終了コード %1").arg(end.exitStatus);
     return QString();
 }
 

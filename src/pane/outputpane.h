@@ -53,8 +53,8 @@ public:
 
     // A text set whole or the end of the appending tells how the command
     // ended in the exitStatus label over the bottom right corner, hidden for
-    // status 0; the last line can be scrolled above it. The next line entered
-    // hides it.
+    // status 0, or that it needed a terminal (see ExitStatusText); the last
+    // line can be scrolled above it. The next line entered hides it.
     void clearExitStatus();
 
     // The text as shown, which is what is copied, saved and searched.
@@ -126,6 +126,7 @@ private:
     void refreshAppended();
     void followTail();
     void showExitStatus(const screen::OutputEnd &end);
+    void tellExitStatus(const QString &text);
     void placeExitStatus();
     void setRoomBelowText(int pixels);
     void announceAppended();

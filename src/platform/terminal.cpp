@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -31,7 +32,7 @@ QString FindTerminal()
 
 QString TerminalHoldMessage()
 {
-    return QStringLiteral("[何かキーを押すとウィンドウを閉じます]");
+    return QCoreApplication::translate("platform", "[何かキーを押すとウィンドウを閉じます]");
 }
 
 QStringList TerminalArguments(const QString &line)

@@ -15,6 +15,7 @@
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -155,7 +156,7 @@ void Form1::createMenuKeys()
 
 QString Form1::ClosingAfterCommandMessage()
 {
-    return QStringLiteral("コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)");
+    return QCoreApplication::translate("windows", "コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)");
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -202,8 +203,11 @@ void Form1::SaveState()
 {
     settings::SaveState(*this);
     if (const int error = m_longHistory.save())
-        std::fprintf(stderr, "quorvel: 履歴を保存できません (%s): %s\n",
-                     QFile::encodeName(m_longHistory.path()).constData(), std::strerror(error));
+        std::fprintf(stderr, "quorvel: %s\n",
+                     QCoreApplication::translate("windows", "履歴を保存できません (%1): %2")
+                         .arg(m_longHistory.path(), QString::fromLocal8Bit(std::strerror(error)))
+                         .toLocal8Bit()
+                         .constData());
 }
 
 void Form1::QueryUnload(int &, int)
