@@ -45,6 +45,8 @@ test -f "/usr/share/icons/hicolor/32x32/apps/$icon.png"
 test -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg"
 test "$(command -v quorvel)" = /usr/bin/quorvel
 test "$(man -w quorvel)" = /usr/share/man/man1/quorvel.1.gz
+# The English catalogue, where the installed program looks for it.
+test -f /usr/share/quorvel/translations/quorvel_en.qm
 # man exits 0 after markup warnings: what it says on standard error fails.
 manwarnings=$(man --warnings -E UTF-8 -l /usr/share/man/man1/quorvel.1.gz 2>&1 >/dev/null)
 [ -z "$manwarnings" ] || { echo "$manwarnings" >&2; exit 1; }
