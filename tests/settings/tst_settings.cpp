@@ -1345,8 +1345,10 @@ private Q_SLOTS:
             a.start(settingsChildPath(), {QStringLiteral("save"), m_executable, QString::number(first)});
             b.start(settingsChildPath(), {QStringLiteral("save"), m_executable, QString::number(first + 1)});
             QVERIFY(a.waitForStarted() && b.waitForStarted());
+            // Both are sent before either is waited for.
             a.write("go\n");
             b.write("go\n");
+            QVERIFY(a.waitForBytesWritten() && b.waitForBytesWritten());
             a.closeWriteChannel();
             b.closeWriteChannel();
             QVERIFY(a.waitForFinished() && b.waitForFinished());
