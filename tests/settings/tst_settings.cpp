@@ -1329,15 +1329,13 @@ private Q_SLOTS:
     }
 
     // Two programs that exit at the same moment: both save at once; the file
-    // still parses and every key holds a value one of them, or an earlier
-    // save, wrote.
+    // still parses and holds one of the two saves whole, the last one's.
     void twoProgramsExitTogether()
     {
         FakeWindow start;
         setGeneration(start, 0);
         settings::SaveState(start);
-        auto current = parseStrictly(readFile(m_ini));
-        QVERIFY(current);
+        QVERIFY(parseStrictly(readFile(m_ini)));
         for (int round = 0; round < 20; ++round) {
             const long long first = 2 * round + 1;
             QProcess a;
@@ -1358,15 +1356,7 @@ private Q_SLOTS:
             const QByteArray file = readFile(m_ini);
             const auto parsed = parseStrictly(file);
             QVERIFY2(parsed, file.constData());
-            for (auto it = parsed->cbegin(); it != parsed->cend(); ++it) {
-                if (it.key() == "LASTCPATH")
-                    continue;
-                const QByteArray &value = it.value();
-                QVERIFY2(value == current->value(it.key()) || value == generationValues(first).value(it.key())
-                             || value == generationValues(first + 1).value(it.key()),
-                         value.constData());
-            }
-            current = parsed;
+            QVERIFY2(wholeGeneration(*parsed, first, first + 1) >= 0, file.constData());
         }
     }
 };
