@@ -191,6 +191,8 @@ int LongHistory::save()
         return error;
     m_entries = NewestThatFit(MergedByTime(*entries, m_added), kLongHistoryCapacity, kLargestHistoryFile);
     m_lines = linesOf(m_entries);
+    for (const HistoryEntry &entry : m_entries)
+        m_newestTime = std::max(m_newestTime, entry.time);
     return platform::ReplaceFileContent(m_path, HistoryFileContent(m_entries), kPrivateFileMode);
 }
 

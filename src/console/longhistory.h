@@ -61,7 +61,7 @@ private:
     QList<HistoryEntry> m_entries; // the history, oldest first
     QStringList m_lines;           // their lines
     QList<HistoryEntry> m_added;   // added since the start, oldest first
-    qint64 m_newestTime = 0;       // of the history as read
+    qint64 m_newestTime = 0;       // of the history as read or saved
 };
 
 } // namespace console
