@@ -134,13 +134,17 @@ private Q_SLOTS:
     // typed in one, then one in the other, and both are ended by one
     // kill -TERM: the long history keeps both lines, in the order they were
     // typed, and the settings file holds the whole state of one of them.
-    // Three rounds, each starting from what the one before left.
+    // Three rounds, each starting from what the one before left. The history
+    // an older build left readable by all is private after the first.
     void twoWindowsCloseTogether()
     {
         XTyping keyboard(m_display.toStdString());
         QVERIFY(keyboard.isValid());
         const QString work = path(QStringLiteral("work"));
-        QStringList history;
+        const QString historyFolder = QFileInfo(historyFile()).path();
+        QVERIFY(QDir().mkpath(historyFolder) && testfiles::setMode(historyFolder, 0755));
+        QVERIFY(testfiles::writeFile(historyFile(), "echo old\n") && testfiles::setMode(historyFile(), 0644));
+        QStringList history{QStringLiteral("echo old")};
         QStringList combos;
         for (int round = 0; round < 3; ++round) {
             QProcess first;
@@ -167,6 +171,7 @@ private Q_SLOTS:
             kept.load();
             QCOMPARE(kept.lines(), history);
             QCOMPARE(testfiles::statusOf(historyFile())->st_mode & 07777, mode_t(0600));
+            QCOMPARE(testfiles::statusOf(historyFolder)->st_mode & 07777, mode_t(0700));
 
             // Each window began from the list the last round left.
             const QStringList firstCombos = QStringList{QStringLiteral("touch ") + a} + combos;
