@@ -18,6 +18,18 @@
         <source>&apos;%1…&apos; コマンドが長すぎるため受け付けません（%2 バイトまで）</source>
         <translation>The command &apos;%1…&apos; is too long and is not accepted (%2 bytes at most)</translation>
     </message>
+    <message>
+        <source>フォルダーではありません</source>
+        <translation>Not a folder</translation>
+    </message>
+    <message>
+        <source>フォルダーに入る権限がありません</source>
+        <translation>No permission to enter the folder</translation>
+    </message>
+    <message>
+        <source>そのフォルダーはありません</source>
+        <translation>No such folder</translation>
+    </message>
 </context>
 <context>
     <name>dialogs</name>
@@ -141,13 +153,13 @@
         <source>設定を %1 に保存できませんでした</source>
         <translation>Could not save the settings in %1</translation>
     </message>
+    <message>
+        <source>%1 を使わず、そのままにして設定を %2 に保存します: %3</source>
+        <translation>Not using %1: it is left as it is and the settings are saved in %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>windows</name>
-    <message>
-        <source>コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)</source>
-        <translation>The window closes when the command ends (Esc, or closing again, ends it now)</translation>
-    </message>
     <message>
         <source>履歴を保存できません (%1): %2</source>
         <translation>Cannot save the history (%1): %2</translation>
@@ -187,6 +199,10 @@
     <message>
         <source>履歴から探す文字列 (Ctrl+R: さらに古い行 / Enter: 実行 / Esc: 入力欄へ / Ctrl+G: 取り消し)</source>
         <translation>Text to find in the history (Ctrl+R: older line / Enter: run / Esc: to the box / Ctrl+G: cancel)</translation>
+    </message>
+    <message>
+        <source>コマンドの終了後に閉じます (Esc か再度閉じると即終了)</source>
+        <translation>Closes when the command ends (Esc or closing again: now)</translation>
     </message>
 </context>
 </TS>

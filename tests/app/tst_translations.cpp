@@ -4,6 +4,7 @@
 
 #include "app/translations.h"
 #include "console/commandconsole.h"
+#include "forms/twips.h"
 #include "pane/outputpane.h"
 #include "platform/terminal.h"
 #include "runner/capturenotice.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
             QStringLiteral("'x' コマンドは受け付けません"),
             QStringLiteral("設定を /x に保存できませんでした"),
             QStringLiteral("[何かキーを押すとウィンドウを閉じます]"),
-            QStringLiteral("コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)"),
+            QStringLiteral("コマンドの終了後に閉じます (Esc か再度閉じると即終了)"),
         };
         const QStringList english = {
             QStringLiteral("Save Output to File"),
@@ -113,7 +114,7 @@ private Q_SLOTS:
             QStringLiteral("The command 'x' is not accepted"),
             QStringLiteral("Could not save the settings in /x"),
             QStringLiteral("[Press any key to close this window]"),
-            QStringLiteral("The window closes when the command ends (Esc, or closing again, ends it now)"),
+            QStringLiteral("Closes when the command ends (Esc or closing again: now)"),
         };
         const QByteArray none;
         QTest::newRow("LANG=en_US.UTF-8") << none << none << QByteArray("en_US.UTF-8") << english;
@@ -158,6 +159,11 @@ private Q_SLOTS:
         QCOMPARE(settings::NotSavedMessage(QStringLiteral("/x")), texts[10]);
         QCOMPARE(platform::TerminalHoldMessage(), texts[11]);
         QCOMPARE(windows::Form1::ClosingAfterCommandMessage(), texts[12]);
+        // It is read whole in the directory label, the window at its designed width.
+        QVERIFY(form().Label1->width() <= forms::TwipsToPixelsX(5055) + 1);
+        const int needed = QFontMetrics(form().Label1->font()).horizontalAdvance(texts[12]);
+        QVERIFY2(needed <= form().Label1->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(form().Label1->contentsRect().width())));
     }
 };
 
