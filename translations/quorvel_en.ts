@@ -202,7 +202,7 @@
     </message>
     <message>
         <source>コマンドの終了後に閉じます (Esc か再度閉じると即終了)</source>
-        <translation>Closes when the command ends (Esc or closing again: now)</translation>
+        <translation>Closes after the command (Esc, close again: now)</translation>
     </message>
 </context>
 </TS>

@@ -114,7 +114,7 @@ private Q_SLOTS:
             QStringLiteral("The command 'x' is not accepted"),
             QStringLiteral("Could not save the settings in /x"),
             QStringLiteral("[Press any key to close this window]"),
-            QStringLiteral("Closes when the command ends (Esc or closing again: now)"),
+            QStringLiteral("Closes after the command (Esc, close again: now)"),
         };
         const QByteArray none;
         QTest::newRow("LANG=en_US.UTF-8") << none << none << QByteArray("en_US.UTF-8") << english;
