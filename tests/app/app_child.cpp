@@ -5,6 +5,12 @@
 //   app_child FOLDER command [LINE]  prints "ready" while the command LINE
 //                                    (default "sleep 30") entered in the
 //                                    window runs
+//   app_child FOLDER shown LINE      runs LINE in the window; once the pane
+//                                    shows the mark "@end@", paints the
+//                                    whole window, the pane at its top,
+//                                    prints "shown", a line
+//                                    break and the pane's text, and closes
+//                                    the window
 //   app_child FOLDER paint-limited   once shown, lowers its process limit
 //                                    (ulimit -u) to 0 and prints "limited"
 //                                    when no thread can be made any more;
@@ -15,6 +21,7 @@
 
 #include "app/application.h"
 #include "forms/forms.h"
+#include "pane/outputpane.h"
 #include "settings/applicationpath.h"
 #include "windows/form1.h"
 
@@ -23,6 +30,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <pthread.h>
@@ -61,6 +69,26 @@ void enterCommand(windows::Form1 &form, const QString &line)
     QCoreApplication::sendEvent(form.Combo1, &enter);
 }
 
+// Runs line; waits for the pane to show the mark its output ends with, then
+// paints the window, tells what the pane showed and closes the window.
+void showOutput(windows::Form1 &form, const QString &line)
+{
+    auto *poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, &form, [poll, &form] {
+        if (!form.Text2->text().contains(QLatin1String("@end@")))
+            return;
+        poll->stop();
+        form.Text2->verticalScrollBar()->setValue(0);
+        [[maybe_unused]] const QPixmap painted = form.grab();
+        printNow("shown\n" + form.Text2->text().toUtf8());
+        form.close();
+    });
+    poll->start(20);
+    form.Combo1->setEditText(line);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(form.Combo1, &enter);
+}
+
 void paintWithoutThreads(windows::Form1 &form)
 {
     const struct rlimit none = {0, 0};
@@ -93,6 +121,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, &form, [mode, line, &form] {
             if (mode == "command")
                 enterCommand(form, line);
+            else if (mode == "shown")
+                showOutput(form, line);
             else if (mode == "paint-limited")
                 paintWithoutThreads(form);
             else
