@@ -7,6 +7,7 @@
 #include "console/longhistory.h"
 #include "dialogs/folderbrowserscreen.h"
 #include "forms/forms.h"
+#include "forms/twips.h"
 #include "platform/eventloopwait.h"
 #include "settings/persistentwindow.h"
 
@@ -89,6 +90,7 @@ public:
     platform::ProcessWait *commandWait() override { return &m_commandWait; }
 
     // PersistentWindow
+    bool positionKnown() const override { return forms::WindowPositionsKnown(); }
     float windowLeftTwips() const override { return Left(); }
     void setWindowLeftTwips(float twips) override { setLeft(twips); }
     float windowTopTwips() const override { return Top(); }

@@ -17,10 +17,13 @@
 //                                    then paints and converts large images,
 //                                    prints "painted" and closes the window
 //
-// Each form's closing handler prints "queryunload NAME" as it begins.
+// Each form's closing handler prints "queryunload NAME" as it begins; for
+// Form1 a line "geometry OW OH CW CH TX TY" follows: its outer and client
+// sizes in pixels and the twips to a pixel across and down.
 
 #include "app/application.h"
 #include "forms/forms.h"
+#include "forms/twips.h"
 #include "pane/outputpane.h"
 #include "settings/applicationpath.h"
 #include "windows/form1.h"
@@ -89,6 +92,14 @@ void showOutput(windows::Form1 &form, const QString &line)
     QCoreApplication::sendEvent(form.Combo1, &enter);
 }
 
+QByteArray geometryOf(const QWidget &window)
+{
+    return "geometry " + QByteArray::number(window.frameGeometry().width()) + ' '
+           + QByteArray::number(window.frameGeometry().height()) + ' ' + QByteArray::number(window.width()) + ' '
+           + QByteArray::number(window.height()) + ' ' + QByteArray::number(forms::TwipsPerPixelX()) + ' '
+           + QByteArray::number(forms::TwipsPerPixelY());
+}
+
 void paintWithoutThreads(windows::Form1 &form)
 {
     const struct rlimit none = {0, 0};
@@ -113,8 +124,11 @@ int main(int argc, char *argv[])
     const QString line = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("sleep 30");
     settings::SetApplicationFilePathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/quorvel"));
     forms::SetUnloadObserver([](forms::Form *form, forms::UnloadPhase phase) {
-        if (phase == forms::UnloadPhase::QueryUnloadBegins)
-            printNow("queryunload " + form->Name().toUtf8());
+        if (phase != forms::UnloadPhase::QueryUnloadBegins)
+            return;
+        printNow("queryunload " + form->Name().toUtf8());
+        if (form->Name() == QLatin1String("Form1"))
+            printNow(geometryOf(*form));
     });
     return app::Run(argc, argv, [mode, line](QWidget &mainWindow) {
         auto &form = static_cast<windows::Form1 &>(mainWindow);

@@ -284,7 +284,8 @@ private Q_SLOTS:
         const QByteArray output = child.readAllStandardOutput();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(output, QByteArray("limited\npainted\nqueryunload Form1\n"));
+        QVERIFY2(output.startsWith("limited\npainted\nqueryunload Form1\ngeometry ") && output.count('\n') == 4,
+                 output.constData());
         QVERIFY(readFile(settingsFile()).startsWith("[Data]\nXPOS="));
     }
 
