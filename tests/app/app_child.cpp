@@ -18,8 +18,9 @@
 //                                    prints "painted" and closes the window
 //
 // Each form's closing handler prints "queryunload NAME" as it begins; for
-// Form1 a line "geometry OW OH CW CH TX TY" follows: its outer and client
-// sizes in pixels and the twips to a pixel across and down.
+// Form1 a line "geometry OW OH CW CH TX TY PLATFORM" follows: its outer and
+// client sizes in pixels, the twips to a pixel across and down, and the Qt
+// platform it runs on.
 
 #include "app/application.h"
 #include "forms/forms.h"
@@ -30,6 +31,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -97,7 +99,7 @@ QByteArray geometryOf(const QWidget &window)
     return "geometry " + QByteArray::number(window.frameGeometry().width()) + ' '
            + QByteArray::number(window.frameGeometry().height()) + ' ' + QByteArray::number(window.width()) + ' '
            + QByteArray::number(window.height()) + ' ' + QByteArray::number(forms::TwipsPerPixelX()) + ' '
-           + QByteArray::number(forms::TwipsPerPixelY());
+           + QByteArray::number(forms::TwipsPerPixelY()) + ' ' + QGuiApplication::platformName().toUtf8();
 }
 
 void paintWithoutThreads(windows::Form1 &form)

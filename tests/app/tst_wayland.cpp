@@ -1,6 +1,8 @@
 // The whole program as a native Wayland client, on weston's headless
 // backend: a compositor that neither tells a client where its window stands
-// nor draws its frame, so Qt draws the decorations itself.
+// nor draws its frame, so Qt draws the decorations itself. Unless the user
+// chose a platform, the program runs on X11 where there is an X server,
+// XWayland on a Wayland desktop.
 #include "testfiles.h"
 
 #include <QDir>
@@ -72,6 +74,19 @@ private:
     QProcess m_process;
 };
 
+// An X server of the test's own, standing in for XWayland; its display, or
+// an empty text.
+QString startXServer(QProcess &server)
+{
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("1024x768x24")});
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
+        number += server.readAllStandardOutput();
+    return number.trimmed().isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
 // Waits until the child has printed line; false when it ended first.
 bool waitForLine(QProcess &child, const QByteArray &line, QByteArray &output)
 {
@@ -115,27 +130,36 @@ private Q_SLOTS:
     // YPOS are written back as they were read, never guessed; a first start
     // writes the centred position it opened at, so that the next start is no
     // first start. WIDTH and HEIGHT are the outer size, the decorations Qt
-    // draws included, and a saved one comes back as it was.
+    // draws included, and a saved one comes back as it was. On a GNOME
+    // session with XWayland and no platform chosen, the program runs on X11.
     void positionKeptAndOuterSizeSaved_data()
     {
+        QTest::addColumn<QString>("platform");    // QT_QPA_PLATFORM, or null
+        QTest::addColumn<QByteArray>("runsOn");   // the platform Qt runs on
         QTest::addColumn<QByteArray>("settings"); // the file before the start, or null
         QTest::addColumn<QByteArray>("left");     // XPOS after the end, or null: any number
         QTest::addColumn<QByteArray>("top");
         QTest::addColumn<QByteArray>("width");    // WIDTH after the end, or null: the outer width
         QTest::addColumn<QByteArray>("height");
         const QByteArray any;
+        const QString wayland = QStringLiteral("wayland");
         QTest::newRow("a saved position and size")
-            << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\nWIDTH=9000\nHEIGHT=6000\n") << QByteArray("1500")
+            << wayland << QByteArray("wayland") << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\nWIDTH=9000\nHEIGHT=6000\n") << QByteArray("1500")
             << QByteArray("3000") << QByteArray("9000") << QByteArray("6000");
         QTest::newRow("a position off every screen")
-            << QByteArray("[Data]\nXPOS=-90000\nYPOS=250000\n") << QByteArray("-90000") << QByteArray("250000") << any
+            << wayland << QByteArray("wayland") << QByteArray("[Data]\nXPOS=-90000\nYPOS=250000\n") << QByteArray("-90000") << QByteArray("250000") << any
             << any;
         QTest::newRow("a position as another program wrote it")
-            << QByteArray("[Data]\nXPOS=  1500.5 \nYPOS=07\n") << QByteArray("1500.5") << QByteArray("07") << any << any;
-        QTest::newRow("a first start") << QByteArray() << any << any << any << any;
+            << wayland << QByteArray("wayland") << QByteArray("[Data]\nXPOS=  1500.5 \nYPOS=07\n") << QByteArray("1500.5") << QByteArray("07") << any << any;
+        QTest::newRow("a first start") << wayland << QByteArray("wayland") << QByteArray() << any << any << any << any;
+        QTest::newRow("GNOME, no platform chosen") << QString() << QByteArray("xcb")
+                                                   << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\n") << any << any << any
+                                                   << any;
     }
     void positionKeptAndOuterSizeSaved()
     {
+        QFETCH(QString, platform);
+        QFETCH(QByteArray, runsOn);
         QFETCH(QByteArray, settings);
         QFETCH(QByteArray, left);
         QFETCH(QByteArray, top);
@@ -149,8 +173,18 @@ private Q_SLOTS:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         weston.addTo(environment);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.remove(QStringLiteral("DISPLAY"));
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        QProcess xServer;
+        if (platform.isNull()) {
+            const QString display = startXServer(xServer);
+            QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+            environment.insert(QStringLiteral("DISPLAY"), display);
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        } else {
+            environment.remove(QStringLiteral("DISPLAY"));
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        }
         environment.insert(QStringLiteral("HOME"), m_folder->path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder->filePath(QStringLiteral("xdg")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder->filePath(QStringLiteral("data")));
@@ -168,14 +202,16 @@ private Q_SLOTS:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == 0, errors.constData());
 
-        // The window ran on Wayland, with decorations of Qt's own drawing.
+        // On Wayland the window has decorations of Qt's own drawing.
         const qsizetype at = output.indexOf("geometry ");
         QVERIFY2(at >= 0, output.constData());
         const QList<QByteArray> geometry = output.mid(at).split('\n').first().split(' ');
-        QCOMPARE(geometry.size(), 7);
+        QCOMPARE(geometry.size(), 8);
+        QCOMPARE(geometry[7], runsOn);
         const int outerWidth = geometry[1].toInt();
         const int outerHeight = geometry[2].toInt();
-        QVERIFY2(outerWidth > geometry[3].toInt() && outerHeight > geometry[4].toInt(), output.constData());
+        if (runsOn == "wayland")
+            QVERIFY2(outerWidth > geometry[3].toInt() && outerHeight > geometry[4].toInt(), output.constData());
 
         const QByteArray saved = readFile(settingsFile());
         if (!left.isNull()) {
@@ -193,6 +229,10 @@ private Q_SLOTS:
         if (!width.isNull()) {
             QCOMPARE(valueOf(saved, "WIDTH"), width);
             QCOMPARE(valueOf(saved, "HEIGHT"), height);
+        }
+        if (xServer.state() != QProcess::NotRunning) {
+            xServer.terminate();
+            QVERIFY(xServer.waitForFinished());
         }
     }
 };
