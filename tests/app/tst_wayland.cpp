@@ -143,18 +143,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("height");
         const QByteArray any;
         const QString wayland = QStringLiteral("wayland");
+        const QByteArray native("wayland");
         QTest::newRow("a saved position and size")
-            << wayland << QByteArray("wayland") << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\nWIDTH=9000\nHEIGHT=6000\n") << QByteArray("1500")
-            << QByteArray("3000") << QByteArray("9000") << QByteArray("6000");
+            << wayland << native << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\nWIDTH=9000\nHEIGHT=6000\n")
+            << QByteArray("1500") << QByteArray("3000") << QByteArray("9000") << QByteArray("6000");
         QTest::newRow("a position off every screen")
-            << wayland << QByteArray("wayland") << QByteArray("[Data]\nXPOS=-90000\nYPOS=250000\n") << QByteArray("-90000") << QByteArray("250000") << any
-            << any;
+            << wayland << native << QByteArray("[Data]\nXPOS=-90000\nYPOS=250000\n") << QByteArray("-90000")
+            << QByteArray("250000") << any << any;
         QTest::newRow("a position as another program wrote it")
-            << wayland << QByteArray("wayland") << QByteArray("[Data]\nXPOS=  1500.5 \nYPOS=07\n") << QByteArray("1500.5") << QByteArray("07") << any << any;
-        QTest::newRow("a first start") << wayland << QByteArray("wayland") << QByteArray() << any << any << any << any;
-        QTest::newRow("GNOME, no platform chosen") << QString() << QByteArray("xcb")
-                                                   << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\n") << any << any << any
-                                                   << any;
+            << wayland << native << QByteArray("[Data]\nXPOS=  1500.5 \nYPOS=07\n") << QByteArray("1500.5")
+            << QByteArray("07") << any << any;
+        QTest::newRow("a first start") << wayland << native << QByteArray() << any << any << any << any;
+        QTest::newRow("GNOME, no platform chosen")
+            << QString() << QByteArray("xcb") << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\n") << any << any << any
+            << any;
     }
     void positionKeptAndOuterSizeSaved()
     {
