@@ -9,8 +9,6 @@
 #include <QTest>
 #include <QVariantMap>
 
-Q_DECLARE_METATYPE(screen::OutputEnd)
-
 namespace {
 
 screen::OutputEnd exited(int status)

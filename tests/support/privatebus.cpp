@@ -84,11 +84,12 @@ bool PrivateBus::startService()
 
 void PrivateBus::stopService()
 {
-    if (!m_service)
-        return;
-    m_service->terminate();
-    m_service->waitForFinished();
-    m_service.reset();
+    if (m_service) {
+        m_service->terminate();
+        m_service->waitForFinished();
+        m_service.reset();
+    }
+    QFile::remove(m_folder.filePath(QStringLiteral("notifications")));
 }
 
 QList<QVariantMap> PrivateBus::notifications() const

@@ -31,7 +31,7 @@ public:
     QString address() const { return m_address; }
 
     // The test's notification service on this bus, started now; false when
-    // it did not take its name.
+    // it did not take its name. Stopping it forgets what it was sent.
     bool startService();
     void stopService();
 
