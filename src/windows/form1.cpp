@@ -399,8 +399,9 @@ void Form1::recordInLongHistory(const QString &line)
 
 void Form1::tellLongCommandEnd(const screen::OutputEnd &end)
 {
+    // At the end of the session nobody is there to tell.
     const std::optional<QString> message = m_longCommand.ended(end);
-    if (!message || isActiveWindow())
+    if (!message || isActiveWindow() || m_sessionEnding)
         return;
     QApplication::alert(this);
     notify::SendDesktopNotification(*message);

@@ -152,7 +152,7 @@ private:
     // A line Enter takes goes to the long history too.
     void recordInLongHistory(const QString &line);
     // A command that ran long and ends while the window is not active asks
-    // for attention and is told on the desktop.
+    // for attention and is told on the desktop, but at the session's end.
     void tellLongCommandEnd(const screen::OutputEnd &end);
     // A key typed in the pane goes to the end of the box, which takes the focus.
     void typeInTheBox(const QKeyEvent &key);

@@ -137,27 +137,30 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("step");      // the clock's step
         QTest::addColumn<bool>("active");      // the window is active at the end
         QTest::addColumn<bool>("service");     // the notification service runs
-        QTest::addColumn<int>("escAfter");     // Esc this many ms after the output began to show, if not negative
+        QTest::addColumn<QString>("stop");     // once the output shows: "Esc", "session end" or nothing
         QTest::addColumn<QString>("message");  // the one notification, or none
         QTest::addColumn<bool>("attention");   // the window asks for attention
         const qint64 long_ = 72'000;
-        QTest::newRow("a status") << "exit 2" << long_ << false << true << -1
+        QTest::newRow("a status") << "exit 2" << long_ << false << true << QString()
                                   << QStringLiteral("exit 2: 終了コード 2 (1 分 12 秒)") << true;
-        QTest::newRow("status 0") << "true" << long_ << false << true << -1
+        QTest::newRow("status 0") << "true" << long_ << false << true << QString()
                                   << QStringLiteral("true: 終了しました (1 分 12 秒)") << true;
-        QTest::newRow("a signal") << "kill -TERM $$" << long_ << false << true << -1
+        QTest::newRow("a signal") << "kill -TERM $$" << long_ << false << true << QString()
                                   << QStringLiteral("kill -TERM $$: シグナル 15 で終了 (1 分 12 秒)") << true;
-        QTest::newRow("Esc") << "echo started; sleep 100" << long_ << false << true << 50
+        QTest::newRow("Esc") << "echo started; sleep 100" << long_ << false << true << "Esc"
                              << QStringLiteral("echo started; sleep 100: 中断しました (1 分 12 秒)") << true;
         QTest::newRow("ran on, shown as it came")
-            << "echo some; sleep 0.2; exit 3" << long_ << false << true << -1
+            << "echo some; sleep 0.2; exit 3" << long_ << false << true << QString()
             << QStringLiteral("echo some; sleep 0.2; exit 3: 終了コード 3 (1 分 12 秒)") << true;
-        QTest::newRow("the window active") << "exit 2" << long_ << true << true << -1 << QString() << false;
-        QTest::newRow("ten seconds") << "exit 2" << notify::kLongCommandMilliseconds << false << true << -1
+        QTest::newRow("the window active") << "exit 2" << long_ << true << true << QString() << QString() << false;
+        QTest::newRow("ten seconds") << "exit 2" << notify::kLongCommandMilliseconds << false << true << QString()
                                      << QString() << false;
-        QTest::newRow("a cd line") << "cd /" << long_ << false << true << -1 << QString() << false;
+        QTest::newRow("a cd line") << "cd /" << long_ << false << true << QString() << QString() << false;
+        // The end of the session ends the command: nobody is there to tell.
+        QTest::newRow("the end of the session") << "echo started; sleep 100" << long_ << false << true
+                                                << "session end" << QString() << false;
         // Without a notification service the window still asks for attention.
-        QTest::newRow("no service") << "exit 2" << long_ << false << false << -1 << QString() << true;
+        QTest::newRow("no service") << "exit 2" << long_ << false << false << QString() << QString() << true;
     }
     void told()
     {
@@ -165,7 +168,7 @@ private Q_SLOTS:
         QFETCH(qint64, step);
         QFETCH(bool, active);
         QFETCH(bool, service);
-        QFETCH(int, escAfter);
+        QFETCH(QString, stop);
         QFETCH(QString, message);
         QFETCH(bool, attention);
         if (service)
@@ -188,10 +191,13 @@ private Q_SLOTS:
         }
         QTimer look;
         connect(&look, &QTimer::timeout, this, [&] {
-            if (escAfter < 0 || !form().Text2->isAppending())
+            if (stop.isEmpty() || !form().Text2->isAppending())
                 return;
             look.stop();
-            QTimer::singleShot(escAfter, this, [this] { QTest::keyClick(form().Combo1, Qt::Key_Escape); });
+            if (stop == QLatin1String("Esc"))
+                QTest::keyClick(form().Combo1, Qt::Key_Escape);
+            else
+                form().EndSession();
         });
         look.start(10);
         m_fixture->enter(line);
