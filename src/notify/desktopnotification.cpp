@@ -3,9 +3,7 @@
 #include "version/project.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -13,20 +11,33 @@ namespace notify {
 
 namespace {
 
+// How long the bus may take to answer whether the service is there; the
+// window waits that long at most.
+constexpr int kBusAnswerMilliseconds = 1000;
+
+// Asks the bus itself (org.freedesktop.DBus) by method; the answer, or an
+// invalid variant.
+QVariant askBus(const QDBusConnection &bus, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), method);
+    question.setArguments(arguments);
+    const QDBusMessage answer = bus.call(question, QDBus::Block, kBusAnswerMilliseconds);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return {};
+    return answer.arguments().constFirst();
+}
+
 bool serviceAvailable(const QDBusConnection &bus)
 {
     if (!bus.isConnected())
         return false;
-    QDBusConnectionInterface *daemon = bus.interface();
-    if (!daemon)
-        return false;
     const QString service = QString::fromLatin1(kNotificationService);
-    const QDBusReply<bool> owned = daemon->isServiceRegistered(service);
-    if (owned.isValid() && owned.value())
+    if (askBus(bus, QStringLiteral("NameHasOwner"), {service}).toBool())
         return true;
     // A service the bus starts when it is called.
-    const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(service);
+    return askBus(bus, QStringLiteral("ListActivatableNames")).toStringList().contains(service);
 }
 
 } // namespace

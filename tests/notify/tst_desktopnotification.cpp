@@ -8,7 +8,15 @@
 
 #include <QDBusConnection>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The connection each row makes to its bus.
+const QString kConnection = QStringLiteral("sender");
+
+} // namespace
 
 class TestDesktopNotification : public QObject
 {
@@ -20,6 +28,7 @@ private Q_SLOTS:
         // Not a word from Qt or D-Bus, in any row.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     }
+    void cleanup() { QDBusConnection::disconnectFromBus(kConnection); }
 
     void sent_data()
     {
@@ -38,13 +47,13 @@ private Q_SLOTS:
         QVERIFY(bus.isRunning());
         if (service == QLatin1String("runs"))
             QVERIFY(bus.startService());
+        // No bus: a socket path where nothing listens.
+        const QTemporaryDir empty;
         const QString address = service == QLatin1String("no bus")
-            ? QStringLiteral("unix:path=") + bus.address().section(QLatin1Char('='), 1, 1).section(QLatin1Char(','), 0, 0)
-                  + QStringLiteral("-none")
+            ? QStringLiteral("unix:path=") + empty.filePath(QStringLiteral("bus"))
             : bus.address();
-        const QString name = QStringLiteral("sender");
         {
-            const QDBusConnection connection = QDBusConnection::connectToBus(address, name);
+            const QDBusConnection connection = QDBusConnection::connectToBus(address, kConnection);
             QCOMPARE(connection.isConnected(), service != QLatin1String("no bus"));
             const QString text = QStringLiteral("make -j8: 終了コード 2 (1 分 12 秒) <b>&amp;</b>");
             QCOMPARE(notify::SendNotification(connection, text), sent);
@@ -64,7 +73,6 @@ private Q_SLOTS:
                 QVERIFY(bus.notifications().isEmpty());
             }
         }
-        QDBusConnection::disconnectFromBus(name);
     }
 };
 
