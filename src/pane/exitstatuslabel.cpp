@@ -1,6 +1,6 @@
 #include "pane/exitstatuslabel.h"
 
-#include "screen/commandoutput.h"
+#include "screen/outputendtext.h"
 
 #include <QApplication>
 
@@ -8,13 +8,7 @@ namespace pane {
 
 QString ExitStatusText(const screen::OutputEnd &end)
 {
-    if (end.endedEarly)
-        return QStringLiteral("中断しました");
-    if (end.signal != 0)
-        return QStringLiteral("シグナル %1 で終了").arg(end.signal);
-    if (end.exitStatus != 0)
-        return QStringLiteral("終了コード %1").arg(end.exitStatus);
-    return QString();
+    return screen::OutputEndText(end);
 }
 
 ExitStatusLabel::ExitStatusLabel(QWidget *pane) : QLabel(pane)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "screen/commandoutput.h"
+
+#include <QString>
+
+namespace screen {
+
+// How a command ended, in words: "終了コード N", "シグナル N で終了" or
+// "中断しました"; empty when it ended with status 0. The pane's label and
+// the desktop notification say it alike.
+inline QString OutputEndText(const OutputEnd &end)
+{
+    if (end.endedEarly)
+        return QStringLiteral("中断しました");
+    if (end.signal != 0)
+        return QStringLiteral("シグナル %1 で終了").arg(end.signal);
+    if (end.exitStatus != 0)
+        return QStringLiteral("終了コード %1").arg(end.exitStatus);
+    return QString();
+}
+
+} // namespace screen
