@@ -47,22 +47,29 @@
     </message>
 </context>
 <context>
-    <name>pane</name>
+    <name>notify</name>
     <message>
-        <source>中断しました</source>
-        <translation>Stopped</translation>
+        <source>終了しました</source>
+        <translation>Finished</translation>
     </message>
+    <message>
+        <source>%1 時間 %2 分 %3 秒</source>
+        <translation>%1 h %2 min %3 s</translation>
+    </message>
+    <message>
+        <source>%1 分 %2 秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>pane</name>
     <message>
         <source>端末が必要です: Ctrl+Enter で端末で実行します</source>
         <translation>Needs a terminal: Ctrl+Enter runs it in one</translation>
-    </message>
-    <message>
-        <source>シグナル %1 で終了</source>
-        <translation>Ended by signal %1</translation>
-    </message>
-    <message>
-        <source>終了コード %1</source>
-        <translation>Exit code %1</translation>
     </message>
     <message>
         <source>コピー(&amp;C)</source>
@@ -117,6 +124,21 @@
     <message>
         <source>出力を最後まで読み取れなかったため、出力が途中で切れている可能性があります</source>
         <translation>The output could not be read to its end; it may be cut short</translation>
+    </message>
+</context>
+<context>
+    <name>screen</name>
+    <message>
+        <source>中断しました</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>シグナル %1 で終了</source>
+        <translation>Ended by signal %1</translation>
+    </message>
+    <message>
+        <source>終了コード %1</source>
+        <translation>Exit code %1</translation>
     </message>
 </context>
 <context>

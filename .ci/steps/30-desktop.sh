@@ -7,8 +7,10 @@
 set -euo pipefail
 
 apt-get update
+# The program's own packages, not the tests': the installed program must run
+# with them alone. Xvfb, openbox and xdotool drive it here.
 apt-get install -y $(cat packages.txt) desktop-file-utils appstream dpkg-dev file \
-    lintian man-db openbox xdotool
+    lintian man-db xvfb openbox xdotool
 
 # The flags a Debian package build uses (stack protector, fortified libc
 # calls, full RELRO), so lintian sees the binary as Debian would build it.

@@ -1,10 +1,12 @@
 #include "app/application.h"
 
 #include "app/exitsave.h"
+#include "app/fontnotes.h"
 #include "app/imagethreads.h"
 #include "app/sessionend.h"
 #include "app/threadcheck.h"
 #include "app/translations.h"
+#include "platform/interpreter.h"
 #include "version/project.h"
 #include "windows/form1.h"
 
@@ -33,9 +35,8 @@ void prepareProcess()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGPIPE, &action, nullptr);
-    // Windows always has a ComSpec; children inherit it.
-    if (!qEnvironmentVariableIsSet("ComSpec"))
-        setenv("ComSpec", "/bin/sh", 1);
+    platform::SetComSpecWhenUnset();
+    KeepFontNotesQuiet();
     // A Wayland compositor does not let a program place its own window, so
     // unless the user chose a platform, ask for X11 (XWayland on Wayland).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))

@@ -1,6 +1,6 @@
 #include "pane/exitstatuslabel.h"
 
-#include "screen/commandoutput.h"
+#include "screen/outputendtext.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -9,15 +9,9 @@ namespace pane {
 
 QString ExitStatusText(const screen::OutputEnd &end, bool needsTerminal)
 {
-    if (end.endedEarly)
-        return QCoreApplication::translate("pane", "中断しました");
-    if (needsTerminal)
+    if (needsTerminal && !end.endedEarly)
         return QCoreApplication::translate("pane", "端末が必要です: Ctrl+Enter で端末で実行します");
-    if (end.signal != 0)
-        return QCoreApplication::translate("pane", "シグナル %1 で終了").arg(end.signal);
-    if (end.exitStatus != 0)
-        return QCoreApplication::translate("pane", "終了コード %1").arg(end.exitStatus);
-    return QString();
+    return screen::OutputEndText(end);
 }
 
 ExitStatusLabel::ExitStatusLabel(QWidget *pane) : QLabel(pane)

@@ -102,6 +102,9 @@ public:
 Q_SIGNALS:
     // A typing key pressed in the pane, for whatever edits text beside it.
     void typed(const QKeyEvent &key);
+    // A command's output has come to its end (setOutput or endOutput, not
+    // setText): how the command ended.
+    void commandEnded(const screen::OutputEnd &end);
 
 protected:
     bool event(QEvent *event) override;
@@ -122,6 +125,7 @@ protected:
 
 private:
     void setUpScrolling();
+    void replaceText(QByteArray utf8, const screen::OutputEnd &end);
     void updateStyleColors();
     void refreshAppended();
     void followTail();

@@ -4,6 +4,7 @@
 #include "dialogs/label1_dblclick.h"
 #include "forms/twips.h"
 #include "icon/programicon.h"
+#include "notify/desktopnotification.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
 #include "runner/commandtext.h"
@@ -95,6 +96,7 @@ void Form1::createControls()
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     connect(Text2, &pane::OutputPane::typed, this, &Form1::typeInTheBox);
+    connect(Text2, &pane::OutputPane::commandEnded, this, &Form1::tellLongCommandEnd);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -388,6 +390,7 @@ void Form1::Combo1_KeyPress(const qint16 &keyAscii)
     if (keyAscii == 13) {
         recordInLongHistory(commandText());
         Text2->clearExitStatus();
+        m_longCommand.started(commandText());
     }
     console::ExecuteCommandLine(*this, keyAscii);
 }
@@ -396,6 +399,16 @@ void Form1::recordInLongHistory(const QString &line)
 {
     if (runner::FitsOneArgument(line))
         m_longHistory.add(line);
+}
+
+void Form1::tellLongCommandEnd(const screen::OutputEnd &end)
+{
+    // At the end of the session nobody is there to tell.
+    const std::optional<QString> message = m_longCommand.ended(end);
+    if (!message || isActiveWindow() || m_sessionEnding)
+        return;
+    QApplication::alert(this);
+    notify::SendDesktopNotification(*message);
 }
 
 void Form1::typeInTheBox(const QKeyEvent &key)
