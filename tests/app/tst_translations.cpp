@@ -5,9 +5,11 @@
 #include "app/translations.h"
 #include "console/commandconsole.h"
 #include "forms/twips.h"
+#include "notify/commandendmessage.h"
 #include "pane/outputpane.h"
 #include "platform/terminal.h"
 #include "runner/capturenotice.h"
+#include "screen/commandoutput.h"
 #include "settings/settingsmessage.h"
 #include "windows/form1.h"
 #include "windows/frm_version.h"
@@ -100,6 +102,7 @@ private Q_SLOTS:
             QStringLiteral("設定を /x に保存できませんでした"),
             QStringLiteral("[何かキーを押すとウィンドウを閉じます]"),
             QStringLiteral("コマンドの終了後に閉じます (Esc か再度閉じると即終了)"),
+            QStringLiteral("make -j8: 終了コード 2 (1 分 12 秒)"),
         };
         const QStringList english = {
             QStringLiteral("Save Output to File"),
@@ -115,6 +118,7 @@ private Q_SLOTS:
             QStringLiteral("Could not save the settings in /x"),
             QStringLiteral("[Press any key to close this window]"),
             QStringLiteral("Closes after the command (Esc, close again: now)"),
+            QStringLiteral("make -j8: Exit code 2 (1 min 12 s)"),
         };
         const QByteArray none;
         QTest::newRow("LANG=en_US.UTF-8") << none << none << QByteArray("en_US.UTF-8") << english;
@@ -159,6 +163,7 @@ private Q_SLOTS:
         QCOMPARE(settings::NotSavedMessage(QStringLiteral("/x")), texts[10]);
         QCOMPARE(platform::TerminalHoldMessage(), texts[11]);
         QCOMPARE(windows::Form1::ClosingAfterCommandMessage(), texts[12]);
+        QCOMPARE(notify::CommandEndMessage(QStringLiteral("make -j8"), {.exitStatus = 2}, 72000), texts[13]);
         // It is read whole in the directory label, the window at its designed width.
         QVERIFY(form().Label1->width() <= forms::TwipsToPixelsX(5055) + 1);
         const int needed = QFontMetrics(form().Label1->font()).horizontalAdvance(texts[12]);
