@@ -66,6 +66,7 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
 {
     replaceText(std::move(utf8), end);
     keepLiveOutput(end);
+    Q_EMIT commandEnded(end);
 }
 
 void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end)
@@ -80,7 +81,6 @@ void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end)
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     m_layouter.clear();
     showFromTheTop();
-    m_liveEnd = end;
     showExitStatus(end);
     if (tellScreenReader) {
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());

@@ -56,8 +56,8 @@ public:
 
     // A text set whole or the end of the appending tells how the command
     // ended in the exitStatus label over the bottom right corner, hidden for
-    // status 0; the last line can be scrolled above it. The next line entered
-    // hides it.
+    // status 0, or that it needed a terminal (see ExitStatusText); the last
+    // line can be scrolled above it. The next line entered hides it.
     void clearExitStatus();
 
     // The outputs of the last commands, kept within budget (see KeptOutputs)
@@ -126,6 +126,9 @@ Q_SIGNALS:
     void typed(const QKeyEvent &key);
     // Another kept output shows, or the kept outputs changed.
     void shownOutputChanged();
+    // A command's output has come to its end (setOutput or endOutput, not
+    // setText): how the command ended.
+    void commandEnded(const screen::OutputEnd &end);
 
 protected:
     bool event(QEvent *event) override;
@@ -146,10 +149,12 @@ protected:
 
 private:
     void setUpScrolling();
+    void replaceText(QByteArray utf8, const screen::OutputEnd &end);
     void updateStyleColors();
     void refreshAppended();
     void followTail();
     void showExitStatus(const screen::OutputEnd &end);
+    void tellExitStatus(const QString &text);
     void placeExitStatus();
     void setRoomBelowText(int pixels);
     void announceAppended();
@@ -157,7 +162,6 @@ private:
     // Caret and view at the start of the text, as a text set whole shows.
     void showFromTheTop();
     void releaseText();
-    void replaceText(QByteArray utf8, const screen::OutputEnd &end);
     void setAsideLiveText();
     void keepLiveOutput(const screen::OutputEnd &end);
     void makeRoomForLiveOutput();
@@ -206,7 +210,7 @@ private:
     int m_zoomStep = 0;
     std::unique_ptr<panetext::KeptOutputs> m_kept;
     std::optional<panetext::OutputRecord> m_starting; // of the output to come
-    screen::OutputEnd m_liveEnd; // what the label tells of the live text
+    QString m_liveStatus; // what the label told of the live text, while an older one shows
     int m_zoomWheelAngle = 0; // of a wheel that turns in finer steps than one notch
 };
 

@@ -92,7 +92,6 @@ void OutputPane::endOutput(const screen::OutputEnd &end)
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
-    m_liveEnd = end;
     showExitStatus(end);
     updateScrollRanges();
     if (m_followsTail && !hasSelection()) {
@@ -102,6 +101,7 @@ void OutputPane::endOutput(const screen::OutputEnd &end)
     followTail();
     viewport()->update();
     keepLiveOutput(end);
+    Q_EMIT commandEnded(end);
 }
 
 void OutputPane::followTail()

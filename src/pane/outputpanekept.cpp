@@ -2,6 +2,7 @@
 // through them by swapping whole texts in and out of the view.
 #include "pane/outputpane.h"
 
+#include "pane/exitstatuslabel.h"
 #include "pane/panefindfield.h"
 #include "platform/background.h"
 
@@ -109,6 +110,8 @@ void OutputPane::showKept(int index)
     if (m_findField)
         m_findField->textReplaced();
     const int shown = m_kept->shown();
+    if (m_kept->showsNewest())
+        m_liveStatus = m_exitStatus->isHidden() ? QString() : m_exitStatus->text();
     m_kept->place(shown) = currentPlace();
     m_text.swapFinished(m_kept->slot(shown));
     m_text.swapFinished(m_kept->slot(index));
@@ -116,7 +119,7 @@ void OutputPane::showKept(int index)
     m_layouter.clear();
     restorePlace(m_kept->place(index));
     // The bar over an older output tells how it ended; the label tells of the live one.
-    showExitStatus(m_kept->showsNewest() ? m_liveEnd : screen::OutputEnd{});
+    tellExitStatus(m_kept->showsNewest() ? m_liveStatus : QString());
     if (tellScreenReader) {
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
         QAccessible::updateAccessibility(&update);

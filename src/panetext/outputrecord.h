@@ -25,7 +25,5 @@ QString PositionText(int index, int count);
 QString DirectoryText(const QString &directory, const QString &home);
 // "14:02" on the day of now, else "1/2 14:02".
 QString StartText(const QDateTime &started, const QDateTime &now);
-// "0.4 秒" and "4.2 秒" under ten seconds, "42 秒", "1 分 12 秒", "2 時間 5 分".
-QString DurationText(qint64 milliseconds);
 
 } // namespace panetext

@@ -3,7 +3,9 @@
 // the pane says which one shows.
 #include "windows/form1.h"
 
+#include "pane/exitstatuslabel.h"
 #include "pane/outputpane.h"
+#include "panetext/terminalcomplaint.h"
 #include "windows/outputbar.h"
 
 #include <QApplication>
@@ -53,7 +55,9 @@ void Form1::showOutputBar()
             (m_focusBeforeOutputBar ? m_focusBeforeOutputBar.data() : Combo1)->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_outputBar->tell(kept->record(kept->shown()), kept->shown(), kept->count());
+    const panetext::OutputRecord &record = kept->record(kept->shown());
+    m_outputBar->tell(record, kept->shown(), kept->count(),
+                      pane::ExitStatusText(record.end, panetext::EndsInTerminalComplaint(Text2->paneText().bytes())));
     if (m_outputBar->isHidden()) {
         QWidget *focus = QApplication::focusWidget();
         m_focusBeforeOutputBar = focus == Text2 ? focus : Combo1;

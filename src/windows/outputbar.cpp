@@ -1,9 +1,10 @@
 #include "windows/outputbar.h"
 
-#include "pane/exitstatuslabel.h"
+#include "notify/commandendmessage.h"
 #include "pane/outputpane.h"
 #include "panetext/outputrecord.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
@@ -20,7 +21,8 @@ OutputBar::OutputBar(QWidget *parent) : QFrame(parent)
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
     setFocusPolicy(Qt::StrongFocus);
-    setToolTip(QStringLiteral("前の出力 (Alt+← / Alt+→: 出力を切り替え / Enter: この行を入力欄へ / Esc: 最新の出力へ)"));
+    setToolTip(QCoreApplication::translate(
+        "windows", "前の出力 (Alt+← / Alt+→: 出力を切り替え / Enter: この行を入力欄へ / Esc: 最新の出力へ)"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 1, 4, 1);
     layout->setSpacing(12);
@@ -45,15 +47,14 @@ QLabel *OutputBar::addPart(const char *name, int stretch)
     return label;
 }
 
-void OutputBar::tell(const panetext::OutputRecord &record, int index, int count)
+void OutputBar::tell(const panetext::OutputRecord &record, int index, int count, const QString &status)
 {
     m_line = record.line;
     m_position->setText(panetext::PositionText(index, count));
     m_lineLabel->setText(record.line);
     m_directory->setText(panetext::DirectoryText(record.directory, QDir::homePath()));
     m_started->setText(panetext::StartText(record.started, QDateTime::currentDateTime()));
-    m_duration->setText(panetext::DurationText(record.milliseconds));
-    const QString status = pane::ExitStatusText(record.end);
+    m_duration->setText(notify::DurationText(record.milliseconds));
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
     QStringList parts{m_position->text(), record.line, m_directory->text(), m_started->text(), m_duration->text()};

@@ -20,8 +20,9 @@ class OutputBar : public QFrame
 public:
     explicit OutputBar(QWidget *parent);
 
-    // Shows the record of the output index of count, oldest first.
-    void tell(const panetext::OutputRecord &record, int index, int count);
+    // Shows the record of the output index of count, oldest first, and
+    // status, the end status label's text for it.
+    void tell(const panetext::OutputRecord &record, int index, int count, const QString &status);
     QString line() const { return m_line; }
 
 Q_SIGNALS:

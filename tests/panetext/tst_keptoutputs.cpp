@@ -295,27 +295,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(panetext::StartText(started, now), text);
     }
-
-    void durationText_data()
-    {
-        QTest::addColumn<qint64>("milliseconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("at once") << qint64(0) << "0.0 秒";
-        QTest::newRow("a moment") << qint64(420) << "0.4 秒";
-        QTest::newRow("seconds with tenths") << qint64(4290) << "4.2 秒";
-        QTest::newRow("ten seconds") << qint64(10'000) << "10 秒";
-        QTest::newRow("under a minute") << qint64(59'999) << "59 秒";
-        QTest::newRow("a minute") << qint64(60'000) << "1 分 0 秒";
-        QTest::newRow("minutes") << qint64(72'000) << "1 分 12 秒";
-        QTest::newRow("hours") << qint64((2 * 3600 + 5 * 60 + 7) * 1000) << "2 時間 5 分";
-        QTest::newRow("a clock set back") << qint64(-5) << "0.0 秒";
-    }
-    void durationText()
-    {
-        QFETCH(qint64, milliseconds);
-        QFETCH(QString, text);
-        QCOMPARE(panetext::DurationText(milliseconds), text);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestKeptOutputs)
