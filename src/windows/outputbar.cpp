@@ -21,8 +21,7 @@ OutputBar::OutputBar(QWidget *parent) : QFrame(parent)
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
     setFocusPolicy(Qt::StrongFocus);
-    setToolTip(QCoreApplication::translate(
-        "windows", "前の出力 (Alt+← / Alt+→: 出力を切り替え / Enter: この行を入力欄へ / Esc: 最新の出力へ)"));
+    setToolTip(QCoreApplication::translate("windows", "前の出力 (Alt+← / Alt+→: 出力を切り替え / Enter: この行を入力欄へ / Esc: 最新の出力へ)"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 1, 4, 1);
     layout->setSpacing(12);
