@@ -54,6 +54,7 @@ today=()
 [ -n "${QUORVEL_BENCH_TODAY:-}" ] && today=(--today "$QUORVEL_BENCH_TODAY")
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/largeoutput/bench_largeoutput" $quick "${today[@]}")
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/liveoutput/bench_liveoutput" $quick)
+(cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/keptoutputs/bench_keptoutputs" $quick)
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/runner/bench_roundtrip" $quick)
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/outputpane/bench_terminaltext" $quick)
 echo
