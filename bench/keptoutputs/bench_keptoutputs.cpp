@@ -4,7 +4,9 @@
 //                   to the oldest and Alt+Right back, each timed from the key
 //                   until the pane and the bar have repainted;
 //   --child memory  sixty outputs of 5 MB, the oldest dropped within the
-//                   budget: the idle and the peak resident memory (VmHWM).
+//                   budget: the idle and the peak resident memory (VmHWM);
+//   --child large   fifty outputs of 5 MB kept, then `seq 1 15000000`
+//                   (124 MB) printed beside them: the same figures.
 // A child prints its figures on one line; the parent prints table rows.
 // --quick runs fewer outputs. Run it on the offscreen platform.
 #include "formfixture.h"
@@ -93,7 +95,7 @@ int runSteps(int argc, char *argv[], int outputs)
     std::_Exit(0);
 }
 
-int runMemory(int argc, char *argv[], int outputs)
+int runMemory(int argc, char *argv[], int outputs, bool thenLarge)
 {
     QApplication app(argc, argv);
     FormFixture window;
@@ -103,6 +105,8 @@ int runMemory(int argc, char *argv[], int outputs)
     const qint64 idle = bench::residentBytes();
     for (int i = 0; i < outputs; ++i)
         window.enter(QStringLiteral("cat '%1'").arg(file));
+    if (thenLarge)
+        window.enter(QStringLiteral("seq 1 15000000"));
     const panetext::KeptOutputs *kept = form.Text2->keptOutputs();
     std::printf("%lld %lld %d %lld\n", static_cast<long long>(idle),
                 static_cast<long long>(bench::peakResidentBytes()), kept ? kept->count() : 0,
@@ -143,6 +147,12 @@ int runParent(int argc, char *argv[], bool quick)
     bench::printFigureRow("5 MB outputs: kept cost", memory[3] / MB, "MB");
     bench::printLimitRow(quick ? "20 outputs of 5 MB: peak RSS" : "60 outputs of 5 MB: peak RSS", memory[1] / MB,
                          1.6 * budget + idle, "MB");
+    if (quick)
+        return 0;
+    const QList<double> large = runChild("large", 50);
+    bench::printFigureRow("50 of 5 MB, then seq 1 15000000: kept", large[2], "");
+    bench::printLimitRow("50 of 5 MB, then seq 1 15000000: peak RSS", large[1] / MB, 1.6 * budget + large[0] / MB,
+                         "MB");
     return 0;
 }
 
@@ -154,7 +164,7 @@ int main(int argc, char *argv[])
         const int outputs = std::atoi(argv[3]);
         if (std::strcmp(argv[2], "steps") == 0)
             return runSteps(argc, argv, outputs);
-        return runMemory(argc, argv, outputs);
+        return runMemory(argc, argv, outputs, std::strcmp(argv[2], "large") == 0);
     }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     return runParent(argc, argv, quick);
