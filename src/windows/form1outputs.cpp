@@ -5,6 +5,7 @@
 
 #include "pane/exitstatuslabel.h"
 #include "pane/outputpane.h"
+#include "pane/panefindfield.h"
 #include "panetext/terminalcomplaint.h"
 #include "windows/outputbar.h"
 
@@ -35,8 +36,15 @@ void Form1::createOutputKeys()
     };
     add("olderOutputKey", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { Text2->showOlderOutput(); });
     add("newerOutputKey", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { Text2->showNewerOutput(); });
-    // Esc goes back to the newest output only while an older one shows.
-    m_newestOutputKey = add("newestOutputKey", QKeySequence(Qt::Key_Escape), [this] { Text2->showNewestOutput(); });
+    // Esc goes back to the newest output only while an older one shows; in
+    // the find field it closes the field first, as there.
+    m_newestOutputKey = add("newestOutputKey", QKeySequence(Qt::Key_Escape), [this] {
+        pane::PaneFindField *find = Text2->findField();
+        if (find && find->isVisible() && find->isAncestorOf(QApplication::focusWidget()))
+            find->close();
+        else
+            Text2->showNewestOutput();
+    });
     m_newestOutputKey->setEnabled(false);
 }
 

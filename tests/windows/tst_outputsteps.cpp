@@ -178,6 +178,33 @@ private Q_SLOTS:
         QCOMPARE(pane().text(), QStringLiteral("three\n"));
     }
 
+    // Esc goes back to the newest wherever the focus is in the window.
+    void escapeFrom_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the bar") << "bar";
+        QTest::newRow("the command box") << "box";
+        QTest::newRow("the pane") << "pane";
+    }
+    void escapeFrom()
+    {
+        QFETCH(QString, where);
+        enterAll(QStringLiteral("echo one|echo two"));
+        form().Combo1->setFocus();
+        press(QStringLiteral("L"));
+        QVERIFY(bar()->isVisible());
+        if (where == QLatin1String("box"))
+            form().Combo1->setFocus();
+        else if (where == QLatin1String("pane"))
+            pane().setFocus();
+        press(QStringLiteral("E"));
+        QVERIFY(!bar()->isVisible());
+        QCOMPARE(pane().text(), QStringLiteral("two\n"));
+        // Esc at the newest is the window's as before: nothing to go back to.
+        press(QStringLiteral("E"));
+        QCOMPARE(pane().text(), QStringLiteral("two\n"));
+    }
+
     // A new command returns to the newest, from the bar or the box.
     void newCommandReturns()
     {
@@ -212,6 +239,9 @@ private Q_SLOTS:
         QFile back(saved);
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), shown.toUtf8());
+        // The dialog gone, the window is active again.
+        form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
 
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&pane());
         QVERIFY(accessible && accessible->textInterface());
@@ -227,6 +257,14 @@ private Q_SLOTS:
         QTRY_VERIFY(pane().hasSelection());
         QCOMPARE(pane().selectedText(), QStringLiteral("words"));
         QVERIFY(bar()->isVisible());
+        // Esc in the find field closes it first; the next goes to the newest.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!pane().findField()->isVisible());
+        QVERIFY(bar()->isVisible());
+        QCOMPARE(pane().text(), shown);
+        press(QStringLiteral("E"));
+        QVERIFY(!bar()->isVisible());
+        QCOMPARE(pane().text(), QStringLiteral("newer\n"));
     }
 
     // Typing on the bar goes on in the box.
