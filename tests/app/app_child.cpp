@@ -5,6 +5,9 @@
 //   app_child FOLDER command [LINE]  prints "ready" while the command LINE
 //                                    (default "sleep 30") entered in the
 //                                    window runs
+//   app_child FOLDER command-named [LINE]  the same, with the capture file
+//                                    under a name, as on a file system that
+//                                    cannot make one without
 //   app_child FOLDER paint-limited   once shown, lowers its process limit
 //                                    (ulimit -u) to 0 and prints "limited"
 //                                    when no thread can be made any more;
@@ -15,6 +18,7 @@
 
 #include "app/application.h"
 #include "forms/forms.h"
+#include "platform/tempfile.h"
 #include "settings/applicationpath.h"
 #include "windows/form1.h"
 
@@ -83,6 +87,8 @@ int main(int argc, char *argv[])
         return 2;
     const std::string mode = argc > 2 ? argv[2] : "";
     const QString line = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("sleep 30");
+    if (mode == "command-named")
+        platform::SetNamelessFilesForTesting(false);
     settings::SetApplicationFilePathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/quorvel"));
     forms::SetUnloadObserver([](forms::Form *form, forms::UnloadPhase phase) {
         if (phase == forms::UnloadPhase::QueryUnloadBegins)
@@ -91,7 +97,7 @@ int main(int argc, char *argv[])
     return app::Run(argc, argv, [mode, line](QWidget &mainWindow) {
         auto &form = static_cast<windows::Form1 &>(mainWindow);
         QTimer::singleShot(0, &form, [mode, line, &form] {
-            if (mode == "command")
+            if (mode == "command" || mode == "command-named")
                 enterCommand(form, line);
             else if (mode == "paint-limited")
                 paintWithoutThreads(form);
