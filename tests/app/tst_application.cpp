@@ -209,14 +209,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("named");
-        // yes soon fills the small temporary folder and ends there by itself,
-        // but for the name, which stays; the loop prints without filling it.
+        // A command that prints on and on, without filling the small
+        // temporary folder: yes would fill it and end there by itself.
         const QString printing = QStringLiteral("while :; do echo printing; sleep 0.01; done");
         for (const int signal : {SIGKILL, SIGABRT, SIGSEGV}) {
             const QByteArray name = QByteArray(sigabbrev_np(signal));
             QTest::addRow("SIG%s, printing", name.constData()) << signal << printing << false;
             QTest::addRow("SIG%s, sleep", name.constData()) << signal << QStringLiteral("sleep 1000") << false;
-            QTest::addRow("SIG%s, yes, named file", name.constData()) << signal << QStringLiteral("yes") << true;
+            QTest::addRow("SIG%s, printing, named file", name.constData()) << signal << printing << true;
         }
         QTest::newRow("SIGKILL, sleep that ignores SIGTERM, named file")
             << SIGKILL << QStringLiteral("trap '' TERM; sleep 1000") << true;
