@@ -10,11 +10,15 @@
 #include <mutex>
 #include <utility>
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace platform {
 
@@ -24,7 +28,14 @@ enum Kind : std::uint32_t {
     kEndGroup = 1,
     kRemoveFile = 2,
     kRelease = 3,
+    kHello = 4, // the watcher's first word, its process id in group
 };
+
+// The name and the argument of the copy of the program that watches.
+constexpr char kWatcherName[] = "quorvel-watch";
+constexpr char kWatcherMark[] = "--watch-the-process-on-descriptor-3";
+// How long the watcher may take to start (a sanitizer build is slow).
+constexpr int kWatcherStartMilliseconds = 10000;
 
 struct Message
 {
@@ -69,18 +80,6 @@ void ignoreTerminalAndEndSignals()
     sigset_t none;
     sigemptyset(&none);
     ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
-}
-
-// Keeps the socket as descriptor 3, /dev/null as 0, 1 and 2, and nothing else
-// of this process: no pipe of another program stays open through the watcher.
-void keepOnlyTheSocket(int socket)
-{
-    const int moved = ::fcntl(socket, F_DUPFD, 100);
-    const int null = ::open("/dev/null", O_RDWR);
-    for (int fd = 0; fd <= 2; ++fd)
-        ::dup2(null, fd);
-    ::dup2(moved, kWatcherSocket);
-    ::close_range(kWatcherSocket + 1, ~0U, 0);
 }
 
 void sleepMilliseconds(int milliseconds)
@@ -166,12 +165,21 @@ void take(const Message &message, int fd)
     ::_exit(0);
 }
 
-[[noreturn]] void watch(int socket)
+[[noreturn]] void watch()
 {
     ignoreTerminalAndEndSignals();
+    // The copy that was started leaves at once, so the watcher is no child
+    // of the process it watches and nothing there waits for it.
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        ::_exit(pid < 0 ? 1 : 0);
     ::setsid();
-    ::prctl(PR_SET_NAME, "quorvel-watch");
-    keepOnlyTheSocket(socket);
+    ::prctl(PR_SET_NAME, kWatcherName);
+    Message hello;
+    hello.kind = kHello;
+    hello.group = ::getpid();
+    if (::send(kWatcherSocket, &hello, offsetof(Message, path) + 1, MSG_NOSIGNAL) < 0)
+        ::_exit(1);
     for (;;) {
         Message message;
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -195,14 +203,22 @@ void take(const Message &message, int fd)
     }
 }
 
+// Runs before main() in every program that holds this file: the copy of the
+// program started as the watcher watches, and never reaches main().
+[[gnu::constructor]] void watchWhenStartedAsTheWatcher(int argc, char **argv, char **)
+{
+    if (argc == 2 && std::strcmp(argv[0], kWatcherName) == 0 && std::strcmp(argv[1], kWatcherMark) == 0)
+        watch();
+}
+
 // This process's side.
 struct Watcher
 {
     std::mutex mutex;
+    pid_t owner = 0; // the process the watcher watches; another after a fork
     int socket = -1;
     pid_t pid = -1;
     std::uint32_t lastId = 0;
-    int holders = 0;
 };
 
 // Never destroyed: objects may let their work go from inside exit().
@@ -212,40 +228,47 @@ Watcher &watcher()
     return *instance;
 }
 
+// Starts a fresh copy of this program as the watcher, so that it shares no
+// memory with this process (a fork alone would keep a copy of every page
+// this process writes later), and waits for its word that it watches.
 bool start(Watcher &w)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ends[0]);
-        watch(ends[1]);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], kWatcherSocket);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kWatcherSocket + 1);
+    const char *argv[] = {kWatcherName, kWatcherMark, nullptr};
+    pid_t started = -1;
+    const int error = ::posix_spawn(&started, "/proc/self/exe", &actions, nullptr, const_cast<char **>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
-    if (pid < 0) {
+    if (error == 0) {
+        while (::waitpid(started, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Message hello;
+    pollfd answer{ends[0], POLLIN, 0};
+    if (error != 0 || ::poll(&answer, 1, kWatcherStartMilliseconds) != 1
+        || ::recv(ends[0], &hello, sizeof hello, 0) <= 0 || hello.kind != kHello) {
         ::close(ends[0]);
         return false;
     }
     w.socket = ends[0];
-    w.pid = pid;
+    w.pid = hello.group;
     return true;
-}
-
-void stop(Watcher &w)
-{
-    // The watcher reads what was sent, finds nothing held, and ends.
-    ::close(std::exchange(w.socket, -1));
-    while (::waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    w.pid = -1;
 }
 
 void send(const Message &message, int fd)
 {
     Watcher &w = watcher();
     const std::lock_guard lock(w.mutex);
-    if (w.socket < 0)
+    if (w.socket < 0 || w.owner != ::getpid())
         return;
     iovec vector{const_cast<Message *>(&message),
                  offsetof(Message, path) + std::min(std::strlen(message.path) + 1, sizeof message.path)};
@@ -272,9 +295,18 @@ AtDeath::AtDeath()
 {
     Watcher &w = watcher();
     const std::lock_guard lock(w.mutex);
-    if (w.holders == 0 && !start(w))
+    const pid_t self = ::getpid();
+    if (w.owner != self) {
+        // A child forked from the process: the watcher it reached is its
+        // parent's, and this process needs one of its own.
+        if (w.socket >= 0)
+            ::close(w.socket);
+        w.socket = -1;
+        w.pid = -1;
+        w.owner = self;
+    }
+    if (w.socket < 0 && !start(w))
         return;
-    ++w.holders;
     if (++w.lastId == 0)
         ++w.lastId;
     m_id = w.lastId;
@@ -316,17 +348,13 @@ void AtDeath::release()
     message.kind = kRelease;
     message.id = std::exchange(m_id, 0);
     send(message, -1);
-    Watcher &w = watcher();
-    const std::lock_guard lock(w.mutex);
-    if (--w.holders == 0)
-        stop(w);
 }
 
 pid_t DeathWatcherForTesting()
 {
     Watcher &w = watcher();
     const std::lock_guard lock(w.mutex);
-    return w.pid;
+    return w.owner == ::getpid() ? w.pid : -1;
 }
 
 } // namespace platform

@@ -9,18 +9,20 @@ namespace platform {
 
 // Work that must be done when the process dies while the object holds it: a
 // signal that cannot be caught (SIGKILL), a crash (SIGABRT, SIGSEGV), where
-// nothing of the process runs any more. A watcher does it: a small process of
-// its own, forked with the first object and ended with the last, that holds a
-// socket to this process and does the work still held when the socket closes
-// without the object having let it go. An object that lets its work go (or
-// goes) tells the watcher before it returns, so the watcher never acts on a
-// process group that may have been reaped meanwhile.
+// nothing of the process runs any more. A watcher does it: a fresh copy of
+// the program ("quorvel-watch" to ps), started with the first object, that is
+// no child of the process and shares no memory with it. It holds a socket to
+// the process and, when that closes, does the work still held, then ends. An
+// object that lets its work go (or goes) tells the watcher before it returns,
+// so the watcher never acts on a process group that may have been reaped
+// meanwhile.
 class AtDeath
 {
 public:
     // Starts the watcher unless one runs already, so that handing it the work
     // afterwards is a single message. When no watcher can be started (no
-    // process can be made), the object holds nothing and watching() is false.
+    // process can be made, no /proc), the object holds nothing and
+    // watching() is false.
     AtDeath();
     ~AtDeath();
     AtDeath(const AtDeath &) = delete;
@@ -42,7 +44,7 @@ private:
     std::uint32_t m_id = 0;
 };
 
-// The watcher's process id while one runs, else -1: for tests.
+// The watcher's process id once one runs for this process, else -1: for tests.
 pid_t DeathWatcherForTesting();
 
 } // namespace platform

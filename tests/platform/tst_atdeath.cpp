@@ -170,23 +170,41 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(path));
     }
 
-    // The watcher runs while work is held, and goes, reaped, with the last.
-    void watcherGoesWithTheLastWork()
+    // One watcher serves the process from its first work on. It is no child
+    // of the process, so nothing waits for it, and it runs under its name.
+    // A child forked from the process gets a watcher of its own.
+    void oneWatcherThatIsNoChild()
     {
-        QCOMPARE(platform::DeathWatcherForTesting(), pid_t(-1));
         std::optional<platform::AtDeath> first(std::in_place);
         QVERIFY(first->watching());
         const pid_t watcher = platform::DeathWatcherForTesting();
         QVERIFY(watcher > 0);
         {
             const platform::AtDeath second;
+            QVERIFY(second.watching());
             QCOMPARE(platform::DeathWatcherForTesting(), watcher);
         }
-        QCOMPARE(platform::DeathWatcherForTesting(), watcher);
         first.reset();
-        QCOMPARE(platform::DeathWatcherForTesting(), pid_t(-1));
-        QCOMPARE(::waitpid(watcher, nullptr, WNOHANG), -1);
+        const platform::AtDeath third;
+        QCOMPARE(platform::DeathWatcherForTesting(), watcher);
+        QCOMPARE(::waitpid(-1, nullptr, WNOHANG), -1);
         QCOMPARE(errno, ECHILD);
+        QCOMPARE(testfiles::readFile(QStringLiteral("/proc/%1/comm").arg(watcher)), QByteArray("quorvel-watch\n"));
+
+        const pid_t session = startSleepingSession();
+        QVERIFY(session > 0);
+        const int died = dieAfter(
+            [&] {
+                static std::optional<platform::AtDeath> atDeath;
+                atDeath.emplace();
+                atDeath->endGroup(session, 300);
+                if (platform::DeathWatcherForTesting() == watcher)
+                    ::_exit(1);
+            },
+            SIGKILL);
+        QCOMPARE(died, SIGKILL);
+        QTRY_VERIFY(hasEnded(session));
+        QCOMPARE(::waitpid(session, nullptr, 0), session);
     }
 };
 
