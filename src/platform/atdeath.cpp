@@ -46,10 +46,10 @@ struct Message
     char path[PATH_MAX] = {};
 };
 
-// The watcher's side. It runs in a child forked from a process with other
-// threads, so it calls nothing but system calls that are safe there: no
-// allocation, no lock, no Qt. Its table is static storage that this process
-// never writes, so it costs no memory here. A kind of 0 is a free entry.
+// The watcher's side. It runs before main(), in a copy of the program that
+// has set nothing up, so it calls nothing but system calls: no allocation, no
+// lock, no Qt. Its table is static storage that the watched process never
+// writes, so it costs no memory there. A kind of 0 is a free entry.
 struct Work
 {
     std::uint32_t kind;
