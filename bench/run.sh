@@ -56,6 +56,7 @@ today=()
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/liveoutput/bench_liveoutput" $quick)
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/keptoutputs/bench_keptoutputs" $quick)
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/runner/bench_roundtrip" $quick)
+(cd "$work" && "$bin/runner/bench_programdeath" $quick)
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/outputpane/bench_terminaltext" $quick)
 echo
 (cd "$work" && "$bin/completion/bench_completion")

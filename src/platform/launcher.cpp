@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include "platform/atdeath.h"
 #include "platform/atexit.h"
 #include "platform/error.h"
 
@@ -185,26 +186,37 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    BlockingWait blocking;
+    ProcessWait &wait = options.wait ? *options.wait : blocking;
+    const int grace = wait.killGraceMilliseconds();
+    // Should this process die while the command runs, the watcher ends the
+    // session; it runs before the interpreter starts, so that the moment
+    // between the start and the watch is one message.
+    AtDeath endAtDeath;
     pid_t pid = -1;
     const int spawnError = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0)
         throwSystemError(QStringLiteral("start ") + QFile::decodeName(invocation.program), spawnError);
+    endAtDeath.endGroup(pid, grace);
 
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    BlockingWait blocking;
-    ProcessWait &wait = options.wait ? *options.wait : blocking;
     RunOutcome outcome;
     {
         // The process may end through exit() inside the wait's event loop.
-        const int grace = wait.killGraceMilliseconds();
-        const AtExit endAtExit([pid, pidfd, grace] { endSession(pid, pidfd, grace); });
+        const AtExit endAtExit([pid, pidfd, grace, &endAtDeath] {
+            endSession(pid, pidfd, grace);
+            endAtDeath.release();
+        });
         if (!wait.waitForExit(pid, pidfd, options.work)) {
             outcome.ended = true;
             endSession(pid, pidfd, grace);
         }
     }
+    // Let go while the interpreter is not yet reaped, so its process group
+    // is still the command's whatever the watcher does meanwhile.
+    endAtDeath.release();
     reap(pid, outcome);
     if (pidfd >= 0)
         ::close(pidfd);
