@@ -25,7 +25,8 @@ namespace pane {
 class ExitStatusLabel;
 class PaneFindField;
 
-// The output pane: a read-only view of the whole text of the last command.
+// The output pane: a read-only view of the whole text of the last command,
+// or of one of the kept outputs of the commands before it.
 // Its text is replaced as a whole, or shown as a running command prints it.
 // It keeps the text as UTF-8 and lays out only the lines on screen, so
 // megabytes of output show at once. Positions are byte offsets into utf8().
@@ -208,10 +209,10 @@ private:
     PaneFindField *m_findField = nullptr;
     ExitStatusLabel *m_exitStatus = nullptr;
     int m_zoomStep = 0;
+    int m_zoomWheelAngle = 0; // of a wheel that turns in finer steps than one notch
     std::unique_ptr<panetext::KeptOutputs> m_kept;
     std::optional<panetext::OutputRecord> m_starting; // of the output to come
     QString m_liveStatus; // what the label told of the live text, while an older one shows
-    int m_zoomWheelAngle = 0; // of a wheel that turns in finer steps than one notch
 };
 
 } // namespace pane
