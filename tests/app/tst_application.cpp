@@ -2,6 +2,7 @@
 #include "scratchfilesystem.h"
 #include "sharedfolder.h"
 #include "testfiles.h"
+#include "xserver.h"
 
 #include <QDir>
 #include <QProcess>
@@ -47,18 +48,6 @@ QByteArray paneShown(const QByteArray &output)
 {
     const qsizetype at = output.indexOf("shown\n");
     return at < 0 ? QByteArray() : output.mid(at + 6);
-}
-
-// An X server of the test's own; its display, or an empty text.
-QString startXServer(QProcess &server)
-{
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1024x768x24")});
-    QByteArray number;
-    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
-        number += server.readAllStandardOutput();
-    return number.trimmed().isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 }
 
 // The processes whose environment holds mark ("NAME=VALUE").
@@ -163,7 +152,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = childEnvironment();
         QProcess xServer;
         if (how.startsWith(QLatin1String("X"))) {
-            const QString display = startXServer(xServer);
+            const QString display = testfiles::startXServer(xServer);
             QVERIFY2(!display.isEmpty(), "Xvfb did not start");
             environment.insert(QStringLiteral("DISPLAY"), display);
             environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -350,7 +339,7 @@ private Q_SLOTS:
         if (!settingsReadable)
             QVERIFY(QDir().mkdir(settingsFile()));
         QProcess xServer;
-        const QString display = startXServer(xServer);
+        const QString display = testfiles::startXServer(xServer);
         QVERIFY2(!display.isEmpty(), "Xvfb did not start");
         QProcessEnvironment environment = childEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
@@ -414,7 +403,7 @@ private Q_SLOTS:
         const QString program = m_folder->copyOfExecutable(appChildPath());
         QVERIFY(!program.isEmpty());
         QProcess xServer;
-        const QString display = startXServer(xServer);
+        const QString display = testfiles::startXServer(xServer);
         QVERIFY2(!display.isEmpty(), "Xvfb did not start");
         QProcessEnvironment environment = childEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
