@@ -61,7 +61,7 @@ void OutputPane::setText(const QString &text)
     setOutput(text.toUtf8(), {});
 }
 
-void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
+void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
@@ -70,6 +70,8 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
         m_findField->textReplaced();
     releaseText();
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
+    if (!notices.isEmpty())
+        m_text.appendPlain(notices);
     m_layouter.clear();
     showFromTheTop();
     showExitStatus(end);

@@ -86,6 +86,13 @@ qsizetype PaneText::append(QByteArrayView output)
     return changed;
 }
 
+qsizetype PaneText::appendPlain(QByteArrayView text)
+{
+    m_reader.reset();
+    m_line.setStyle(StyleTable::kPlain);
+    return append(text);
+}
+
 void PaneText::indexFrom(qsizetype from)
 {
     // Column marks past a rewritten offset no longer hold; those before it do.

@@ -42,18 +42,6 @@ Invocation splitInterpreterCommand(const QString &text)
             {QByteArrayLiteral("-c"), text.mid(at + marker.size()).toUtf8()}};
 }
 
-class BlockingWait final : public ProcessWait
-{
-public:
-    bool waitForExit(pid_t pid, int, WaitWork *) override
-    {
-        siginfo_t info;
-        while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-        return true;
-    }
-};
-
 // The interpreter leads its own session, so its process group is everything
 // it started that did not leave it.
 void endSession(pid_t pid, int pidfd, int graceMilliseconds)
@@ -148,7 +136,7 @@ qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &opti
     return longest + 1;
 }
 
-RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
+StartedProcess Start(const QString &commandText, int outputFd, const RunOptions &options)
 {
     const Invocation invocation = splitInterpreterCommand(expandedText(commandText, options));
 
@@ -186,23 +174,35 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     if (spawnError != 0)
         throwSystemError(QStringLiteral("start ") + QFile::decodeName(invocation.program), spawnError);
 
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    BlockingWait blocking;
-    ProcessWait &wait = options.wait ? *options.wait : blocking;
+    return {pid, int(::syscall(SYS_pidfd_open, pid, 0))};
+}
+
+void EndSession(const StartedProcess &process, int graceMilliseconds)
+{
+    endSession(process.pid, process.pidfd, graceMilliseconds);
+}
+
+RunOutcome Reap(StartedProcess &process)
+{
     RunOutcome outcome;
+    reap(process.pid, outcome);
+    if (process.pidfd >= 0)
+        ::close(process.pidfd);
+    process = {};
+    return outcome;
+}
+
+RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
+{
+    StartedProcess process = Start(commandText, outputFd, options);
     {
-        // The process may end through exit() inside the wait's event loop.
-        const int grace = wait.killGraceMilliseconds();
-        const AtExit endAtExit([pid, pidfd, grace] { endSession(pid, pidfd, grace); });
-        if (!wait.waitForExit(pid, pidfd, options.work)) {
-            outcome.ended = true;
-            endSession(pid, pidfd, grace);
+        // The process may end through exit() while it is waited for.
+        const AtExit endAtExit([process] { endSession(process.pid, process.pidfd, kKillGraceMilliseconds); });
+        siginfo_t info;
+        while (::waitid(P_PID, id_t(process.pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
         }
     }
-    reap(pid, outcome);
-    if (pidfd >= 0)
-        ::close(pidfd);
-    return outcome;
+    return Reap(process);
 }
 
 } // namespace platform

@@ -88,6 +88,12 @@ void CaptureDrain::finishReading()
     request(Finish);
 }
 
+void CaptureDrain::askToStop()
+{
+    if (m_thread.joinable())
+        request(Stop);
+}
+
 void CaptureDrain::stop()
 {
     if (!m_thread.joinable())
@@ -129,7 +135,8 @@ void CaptureDrain::run()
         if ((!ahead && !push()) || result == CaptureReader::Result::Failed)
             break;
         if (result == CaptureReader::Result::Read) {
-            m_reader.freeRead();
+            if (m_request.load() != Stop)
+                m_reader.freeRead();
             continue;
         }
         if (!ahead && limit >= 0) {

@@ -43,6 +43,9 @@ public:
     void finishReading();
     // Ends the thread now.
     void stop();
+    // Asks the thread to end, without waiting for it: it stops within the
+    // read it is in, before any more of the file is read or freed.
+    void askToStop();
 
     // Moves queued pieces of about maxBytes in all (at least one) to pieces;
     // true when more are queued.

@@ -3,7 +3,7 @@
 #include "formfixture.h"
 
 #include "pane/outputpane.h"
-#include "platform/eventloopwait.h"
+#include "console/commandrun.h"
 #include "windows/form1.h"
 
 #include <QAccessible>
@@ -141,12 +141,9 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, scroll);
         const bool quick = !line.contains(QLatin1String("while"));
-        // A quick command ends within the first wait however loaded the machine is.
-        if (quick) {
-            auto *wait = dynamic_cast<platform::EventLoopWait *>(form().commandWait());
-            QVERIFY(wait);
-            wait->setQuietMilliseconds(60000);
-        }
+        // A quick command ends within the first part however loaded the machine is.
+        if (quick)
+            form().commandRun().setQuietMilliseconds(60000);
         const QString go = QDir(m_fixture->workFolder()).filePath(QStringLiteral("go"));
         // Once the first part is shown, the user scrolls, and the command goes
         // on; -1 until then.
