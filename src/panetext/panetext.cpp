@@ -90,7 +90,10 @@ qsizetype PaneText::appendPlain(QByteArrayView text)
 {
     m_reader.reset();
     m_line.setStyle(StyleTable::kPlain);
-    return append(text);
+    if (text.isEmpty() || m_bytes.isEmpty() || m_bytes.endsWith('\n'))
+        return append(text);
+    const qsizetype changed = append("\n");
+    return std::min(changed, append(text));
 }
 
 void PaneText::indexFrom(qsizetype from)

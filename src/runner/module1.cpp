@@ -1,5 +1,7 @@
 #include "runner/module1.h"
 
+#include "runner/capturenotice.h"
+
 namespace Module1 {
 
 namespace {
@@ -12,11 +14,14 @@ public:
     void setOutput(QByteArray utf8, const screen::OutputEnd &, QByteArrayView notices) override
     {
         text = std::move(utf8);
-        text.append(notices);
+        runner::AppendNotices(text, notices);
     }
     void beginOutput() override { text.clear(); }
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
-    void endOutput(const screen::OutputEnd &, QByteArrayView notices) override { text.append(notices); }
+    void endOutput(const screen::OutputEnd &, QByteArrayView notices) override
+    {
+        runner::AppendNotices(text, notices);
+    }
 };
 
 } // namespace

@@ -178,7 +178,7 @@ void RunningCommand::finishWhole(bool endedEarly)
     m_reader.lookAtFileSystem();
     QByteArray whole = readWhole(m_reader);
     const CaptureEnd end = endOf(m_reader, m_reader.keptEnd(), false, false);
-    const QByteArray notices = NoticeLines(end, whole.isEmpty() || whole.endsWith('\n'));
+    const QByteArray notices = NoticeLines(end);
     const screen::OutputEnd how = OutputEndOf(outcome);
     release();
     m_target.setOutput(std::move(whole), how, notices);
@@ -196,7 +196,7 @@ void RunningCommand::finishLive(bool endedEarly)
         m_live.readRestIfUndrained();
     m_reader.lookAtFileSystem();
     const CaptureEnd end = endOf(m_reader, m_live.shownEnd(), endedEarly, m_live.lostOutput());
-    const QByteArray notices = NoticeLines(end, m_live.endsLine());
+    const QByteArray notices = NoticeLines(end);
     const screen::OutputEnd how = OutputEndOf(outcome);
     release();
     m_target.endOutput(how, notices);

@@ -20,9 +20,9 @@ struct OutputEnd
 // command that ends within its short first part gets its whole output at
 // once; one that runs on has it shown as it comes: begin, pieces of whole
 // characters of valid UTF-8, end. The notices are the program's own lines
-// after the output (what is missing of it, and why), valid UTF-8 that starts
-// on a line of its own: they are not the command's, and are shown plain,
-// whatever style the output left.
+// after the output (what is missing of it, and why), valid UTF-8, each line
+// ending in a line break: they are not the command's, and are shown on a
+// line of their own, plain, whatever state the output left.
 class CommandOutput
 {
 public:

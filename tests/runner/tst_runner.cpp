@@ -38,7 +38,7 @@ struct RecordingTarget : screen::CommandOutput
     void setOutput(QByteArray utf8, const screen::OutputEnd &how, QByteArrayView lines) override
     {
         text = std::move(utf8);
-        text.append(lines);
+        runner::AppendNotices(text, lines);
         notices = lines.toByteArray();
         end = how;
     }
@@ -50,7 +50,7 @@ struct RecordingTarget : screen::CommandOutput
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
     void endOutput(const screen::OutputEnd &how, QByteArrayView lines) override
     {
-        text.append(lines);
+        runner::AppendNotices(text, lines);
         notices = lines.toByteArray();
         ended = true;
         end = how;
@@ -376,11 +376,10 @@ private Q_SLOTS:
         RecordingTarget target;
         runInLoop(line, target, {.budget = budget});
         QCOMPARE(target.shownAsItCame, runsOn);
-        const QByteArray notices = (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n")
-                                   + runner::OverBudgetNotice(leftOut).toUtf8() + '\n';
-        QCOMPARE(target.text, kept + notices);
+        const QByteArray notice = runner::OverBudgetNotice(leftOut).toUtf8() + '\n';
+        QCOMPARE(target.text, kept + (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n") + notice);
         // The notice is the program's: it comes apart from the output.
-        QCOMPARE(target.notices, notices);
+        QCOMPARE(target.notices, notice);
     }
 
     void finalTextEqualsAWholeRead_data()
