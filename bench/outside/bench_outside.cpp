@@ -501,8 +501,16 @@ void OutsideBench::lines()
         reap(xtermPid, false);
     }
     std::vector<double> program, other;
+    // The printer writes its times once it has ended, which the window does
+    // not show: they are waited for.
     const auto latencies = [&](const std::vector<long long> &shown, std::vector<double> &into) {
-        const std::vector<long long> written = readStamps(m_fixture.stamps);
+        std::vector<long long> written;
+        for (int waited = 0; waited < kStepLimitMs / 10; ++waited) {
+            written = readStamps(m_fixture.stamps);
+            if (written.size() == shown.size())
+                break;
+            ::usleep(10000);
+        }
         if (written.size() != shown.size())
             fail("the line printer wrote no times");
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -512,13 +520,18 @@ void OutsideBench::lines()
         }
     };
     for (int round = 0; round < rounds; ++round) {
+        // From the window the recorded states began from, so that no state
+        // is taken for one of them before its line is printed.
+        step("echo hi\r", m_hi);
         m_fixture.writeLineSettings(100);
+        fs::remove(m_fixture.stamps);
         m_x.type("./lines\r");
         const std::vector<long long> shown = m_x.waitThrough(m_window, programStates, kLines * 100 + kStepLimitMs);
         if (m_x.waitUntilShown(m_window, finished, kStepLimitMs) < 0)
             fail("the line printer's end never showed");
         latencies(shown, program);
         if (haveXterm) {
+            fs::remove(m_fixture.stamps);
             const Window window = startXterm();
             const std::vector<long long> shown = m_x.waitThrough(window, xtermStates, kLines * 100 + kStepLimitMs);
             reap(xtermPid, false);
