@@ -83,6 +83,8 @@ RunningCommand::RunningCommand(const QString &commandLine, screen::CommandOutput
     // Most commands end within the first part; their output is set whole,
     // and the pane is not repainted for them twice.
     m_quiet.setSingleShot(true);
+    // On time: the drain, not the file, should take what a fast writer prints.
+    m_quiet.setTimerType(Qt::PreciseTimer);
     connect(&m_quiet, &QTimer::timeout, this, &RunningCommand::runOn);
     m_quiet.start(options.quietMilliseconds);
     m_step.setSingleShot(true);
