@@ -1,11 +1,11 @@
 #include "console/commandconsole.h"
 
+#include "console/commandrun.h"
 #include "console/consolescreen.h"
+#include "console/directoryline.h"
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "runner/commandtext.h"
-#include "console/commandrun.h"
-#include "runner/module1.h"
 
 namespace console {
 
@@ -17,7 +17,7 @@ constexpr qint16 kEnter = 13;
 
 LineKind ClassifyLine(const QString &line)
 {
-    if (line.left(3).toLower() == QLatin1String("cd "))
+    if (line.left(3).toLower() == QLatin1String("cd ") || line.toLower() == QLatin1String("cd"))
         return LineKind::Directory;
     if (line.mid(1, 1) == QLatin1String(":"))
         return LineKind::Drive;
@@ -29,10 +29,23 @@ QString CommandFailureMessage(const QString &line)
     return QLatin1Char('\'') + line + QStringLiteral("' コマンドは受け付けません");
 }
 
+QString DirectoryRefusalReason(DirectoryRefusal why)
+{
+    switch (why) {
+    case DirectoryRefusal::NotAFolder:
+        return QStringLiteral("フォルダーではありません");
+    case DirectoryRefusal::NoPermission:
+        return QStringLiteral("フォルダーに入る権限がありません");
+    case DirectoryRefusal::Missing:
+        break;
+    }
+    return QStringLiteral("そのフォルダーはありません");
+}
+
 QString TooLongLineMessage(const QString &line)
 {
     return QLatin1Char('\'') + line.left(kQuotedLength) + QStringLiteral("…' コマンドが長すぎるため受け付けません（")
-           + QString::number(runner::LongestLineBytes(line)) + QStringLiteral(" バイトまで）");
+           + QString::number(runner::kLongestLineBytes) + QStringLiteral(" バイトまで）");
 }
 
 void AddToHistory(ConsoleScreen &screen)
@@ -67,16 +80,23 @@ void executeLine(ConsoleScreen &screen, const QString &line, bool fromBox)
     // A command that started is never reported as not accepted: its output stays.
     bool started = false;
     try {
+        AddToHistory(screen, line);
         if (!runner::FitsOneArgument(line)) {
             screen.setOutputText(TooLongLineMessage(line));
             emptyBox();
             return;
         }
-        AddToHistory(screen, line);
         switch (ClassifyLine(line)) {
-        case LineKind::Directory:
-            platform::ChangeDirectory(line.mid(3));
+        case LineKind::Directory: {
+            const DirectoryLineEnd end = ChangeDirectoryAsTyped(screen, line);
+            started = end.ran;
+            if (end.refused) {
+                screen.setOutputText(CommandFailureMessage(line) + QLatin1Char('\n') + DirectoryRefusalReason(*end.refused));
+                emptyBox();
+                return;
+            }
             break;
+        }
         case LineKind::Drive:
             platform::ChangeDrive(line);
             break;

@@ -2,6 +2,7 @@
 
 #include "console/commandconsole.h"
 #include "console/consolescreen.h"
+#include "console/directoryline.h"
 
 namespace console {
 
@@ -9,10 +10,14 @@ CommandRun::CommandRun(ConsoleScreen &screen) : m_screen(screen) {}
 
 CommandRun::~CommandRun() = default;
 
-void CommandRun::start(const QString &line)
+void CommandRun::start(const QString &line, Directory directory)
 {
     m_command.reset();
-    m_command = Module1::RunCapturedCommand(line, m_screen.commandOutput(), m_options);
+    m_directoryReport.reset();
+    Module1::CaptureOptions options = m_options;
+    if (directory == FollowDirectory)
+        options.directoryReport = m_directoryReport.emplace().descriptor();
+    m_command = Module1::RunCapturedCommand(line, m_screen.commandOutput(), options);
     connect(m_command.get(), &runner::RunningCommand::finished, this, &CommandRun::ended);
     Q_EMIT started();
 }
@@ -27,6 +32,10 @@ void CommandRun::ended()
 {
     // The object goes once its signal has returned.
     m_command.release()->deleteLater();
+    if (m_directoryReport) {
+        EnterReportedDirectory(m_directoryReport->read());
+        m_directoryReport.reset();
+    }
     EndOfCommand(m_screen);
     Q_EMIT finished();
 }

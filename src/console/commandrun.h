@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/reportchannel.h"
 #include "runner/module1.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace console {
 
@@ -23,9 +25,12 @@ public:
     ~CommandRun() override;
 
     bool isRunning() const { return bool(m_command); }
+    // How the program's directory goes with the command: it stays, or it
+    // follows the one the interpreter ends in (a cd line run through it).
+    enum Directory { KeepDirectory, FollowDirectory };
     // Starts line; returns at once. Throws platform::Error when it cannot
     // start. A command that still runs is ended first.
-    void start(const QString &line);
+    void start(const QString &line, Directory directory = KeepDirectory);
     // Ends the running command now, as Esc does; nothing when none runs.
     void stop();
 
@@ -46,6 +51,8 @@ private:
     ConsoleScreen &m_screen;
     Module1::CaptureOptions m_options;
     std::unique_ptr<runner::RunningCommand> m_command;
+    // Where the interpreter of a FollowDirectory command reports its end.
+    std::optional<platform::ReportChannel> m_directoryReport;
 };
 
 } // namespace console

@@ -19,6 +19,10 @@ struct CaptureOptions
     int killGraceMilliseconds = platform::kKillGraceMilliseconds;
     // A command that ends within this first part has its output set whole.
     int quietMilliseconds = 20;
+    // A descriptor (platform::ReportChannel) to which the interpreter writes
+    // the directory it ends in, when it exits; the line itself runs as ever.
+    // The caller keeps it open until the command's end. -1: none.
+    int directoryReport = -1;
 };
 
 // Starts commandLine through the command interpreter with standard output and

@@ -57,14 +57,17 @@ CaptureEnd endOf(CaptureReader &reader, qint64 shownEnd, bool endedEarly, bool l
 RunningCommand::RunningCommand(const QString &commandLine, screen::CommandOutput &target,
                                const Module1::CaptureOptions &options)
     : m_target(target),
-      // The file exists, empty, before the interpreter starts: the
-      // redirection appends to it, and so does the interpreter's own output.
+      // The file exists, empty, before the interpreter starts: the line's
+      // output and the interpreter's own append to it.
       m_reader(m_output, options.budget),
       m_live(m_reader, target),
       m_killGrace(options.killGraceMilliseconds)
 {
-    const QString text = BuildCommandText(commandLine, platform::InterpreterOutputPath());
-    m_process = platform::Start(text, m_output.appendDescriptor(), {.verbatimFrom = RedirectionStart(commandLine)});
+    const bool follow = options.directoryReport >= 0;
+    m_process = platform::Start(
+        follow ? BuildFollowingCommandText() : BuildCommandText(commandLine), m_output.appendDescriptor(),
+        {.reportFd = options.directoryReport,
+         .parameters = follow ? QStringList{platform::ExpandEnvironmentReferences(commandLine)} : QStringList()});
     // The process may end through exit() while the command runs.
     m_endAtExit.emplace([this] { platform::EndSession(m_process, m_killGrace); });
 

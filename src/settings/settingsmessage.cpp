@@ -44,6 +44,11 @@ QString SavedElsewhereMessage(const QString &designed, const QString &own)
     return QStringLiteral("%1 を読めないため、そのままにして設定を %2 に保存します").arg(designed, own);
 }
 
+QString NotOwnDesignedFileMessage(const QString &designed, const QString &own, const platform::PathHazard &hazard)
+{
+    return QStringLiteral("%1 を使わず、そのままにして設定を %2 に保存します: %3").arg(designed, own, hazardText(hazard));
+}
+
 QString NotSavedMessage(const QString &path)
 {
     return QStringLiteral("設定を %1 に保存できませんでした").arg(path);

@@ -199,7 +199,7 @@ void Form1::createMenuKeys()
 
 QString Form1::ClosingAfterCommandMessage()
 {
-    return QStringLiteral("コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)");
+    return QStringLiteral("コマンドの終了後に閉じます (Esc か再度閉じると即終了)");
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -130,6 +130,7 @@ void Form1::runInTerminal()
     if (line.trimmed().isEmpty())
         return;
     if (!runner::FitsOneArgument(line)) {
+        console::AddToHistory(*this);
         setOutputText(console::TooLongLineMessage(line));
         setCommandText(QString());
         return;
