@@ -12,6 +12,9 @@
 //   Tab -> list shown      file names in folders of 10,000 and 100,000
 //   Esc on `yes` -> next   Esc and `echo next` typed on a runaway command,
 //                          beside the same line typed on an idle window
+//   1 GB output            from Enter, a key typed after it shown in the
+//                          box, and `echo next` typed after it painted,
+//                          beside `base64 > file` of the same bytes
 //   line -> painted        a line printed every 100 ms, beside xterm's
 // --quick runs fewer rounds, --startup the start-up rows alone; --program PATH measures another build's program
 // (a before and after). --print-lines SETTINGS is the line printer.
@@ -48,6 +51,7 @@ using bench::XSession;
 
 constexpr double kStepLimitMs = 10000;
 constexpr int kLines = 12;
+constexpr const char *kLargeOutput = "head -c 750000000 /dev/urandom | base64";
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -183,6 +187,9 @@ struct Fixture
             fail("cannot make a fifo");
         writeFile(work / "lines", "#!/bin/sh\nexec '" + self.string() + "' --print-lines '" + lineSettings.string() + "'\n");
         fs::permissions(work / "lines", fs::perms::owner_all);
+        // 750,000,000 random bytes make 1,013 MB of base64 lines.
+        writeFile(work / "large", std::string("#!/bin/sh\n") + kLargeOutput + "\n");
+        fs::permissions(work / "large", fs::perms::owner_all);
         makeFiles("f10k", 10000, 4);
         makeFiles("f100k", 100000, 5);
     }
@@ -250,6 +257,7 @@ private:
     void enterAndEcho();
     void tab();
     void escape();
+    void largeOutput();
     void lines();
     // Runs the line printer paced by the fifo, beginning as begin says, and
     // takes the window it returns after each line.
@@ -261,6 +269,7 @@ private:
     int m_x0 = 0, m_y0 = 0, m_width = 0, m_height = 0;
     Window m_window = 0;
     Reference m_hi;
+    double m_keyEcho = 0; // the median of a key echoed in the idle box, in ms
 };
 
 OutsideBench::Started OutsideBench::start(const std::vector<std::string> &arguments)
@@ -365,6 +374,7 @@ void OutsideBench::session()
     enterAndEcho();
     tab();
     escape();
+    largeOutput();
     lines();
     reap(program.pid, true);
 }
@@ -393,6 +403,7 @@ void OutsideBench::enterAndEcho()
         enterEcho.push_back(timed("\r", m_hi));
     }
     printReference("key->echoed in the command box", echo);
+    m_keyEcho = bench::median(echo);
     printReference("floor `true`: spawn+wait+read+unlink", floorTrue);
     printRow("Enter->painted `true`", enterTrue, "<= 1.2x (floor+echo)",
              1.2 * (bench::median(floorTrue) + bench::median(echo)));
@@ -456,6 +467,58 @@ void OutsideBench::escape()
     printReference("`echo next` typed on the idle window", idle);
     printRow("Esc on `yes`, `echo next` typed -> painted", runaway, "<= 2x idle + 10 ms",
              2 * bench::median(idle) + 10);
+}
+
+// Only the rows above the pane count: the label and the command box.
+Reference aboveThePane(Reference reference)
+{
+    const int paneTop = 600 / 15; // Text2's top edge, 600 twips
+    const size_t width = size_t(reference.image.width);
+    for (int y = paneTop; y < reference.image.height; ++y) {
+        reference.steadyRow[size_t(y)] = 0;
+        std::fill_n(reference.changing.begin() + std::ptrdiff_t(size_t(y) * width), width, uint8_t(1));
+    }
+    return reference;
+}
+
+// Milliseconds that sh takes for line, run here.
+double shellMilliseconds(const std::string &line)
+{
+    const long long begin = bench::monotonicNanoseconds();
+    if (std::system(("sh -c '" + line + "'").c_str()) != 0)
+        fail("the floor's command failed: " + line);
+    return milliseconds(begin, bench::monotonicNanoseconds());
+}
+
+void OutsideBench::largeOutput()
+{
+    const int rounds = m_quick ? 1 : 3;
+    const Reference next = record("echo next\r");
+    const Reference boxWithKey = aboveThePane(record("x"));
+    record("\b");
+    std::vector<double> floor, key, answer;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path file = m_fixture.work / "large.txt";
+        floor.push_back(shellMilliseconds(std::string(kLargeOutput) + " > " + file.string()));
+        fs::remove(file);
+        // The pane shows other text than `next` until the large output begins.
+        step("echo hi\r", m_hi);
+        m_x.type("./large");
+        const long long begin = bench::monotonicNanoseconds();
+        m_x.type("\rx");
+        const long long shown = m_x.waitUntilShown(m_window, boxWithKey, kStepLimitMs);
+        if (shown < 0)
+            fail("a key typed while the output ran never showed");
+        key.push_back(milliseconds(begin, shown));
+        m_x.type("\becho next\r");
+        const long long answered = m_x.waitUntilShown(m_window, next, 60000);
+        if (answered < 0)
+            fail("`echo next` after the large output never showed");
+        answer.push_back(milliseconds(begin, answered));
+    }
+    printReference("floor: 1 GB `base64 > file`", floor);
+    printRow("1 GB output: Enter, a key typed -> shown", key, "<= 2x key echoed + 10 ms", 2 * m_keyEcho + 10);
+    printRow("1 GB output: Enter -> `echo next` painted", answer, "<= 1.2x floor", 1.2 * bench::median(floor));
 }
 
 std::vector<Reference> OutsideBench::recordLines(const std::function<Window()> &begin)
