@@ -89,7 +89,10 @@ void OutputPane::releaseText()
         return;
     auto dropped = std::make_shared<panetext::DroppedText>();
     m_text.clearInto(*dropped);
-    platform::FreeInBackground([dropped = std::move(dropped)]() mutable { dropped.reset(); });
+    platform::FreeInBackground([dropped = std::move(dropped)]() mutable {
+        platform::ReturnPages(dropped->bytes.constData(), dropped->bytes.size());
+        dropped.reset();
+    });
 }
 
 void OutputPane::showFromTheTop()
