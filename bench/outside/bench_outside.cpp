@@ -15,6 +15,9 @@
 //   1 GB output            from Enter, a key typed after it shown in the
 //                          box, and `echo next` typed after it painted,
 //                          beside `base64 > file` of the same bytes
+//   170 MB of `seq`        from Enter to its last line painted, beside
+//                          `seq > file` and reading the file; the memory
+//                          the program holds after the next command
 //   line -> painted        a line printed every 100 ms, beside xterm's
 // --quick runs fewer rounds, --startup the start-up rows alone; --program PATH measures another build's program
 // (a before and after). --print-lines SETTINGS is the line printer.
@@ -258,6 +261,7 @@ private:
     void tab();
     void escape();
     void largeOutput();
+    void seqOutput(pid_t program);
     void lines();
     // Runs the line printer paced by the fifo, beginning as begin says, and
     // takes the window it returns after each line.
@@ -375,6 +379,7 @@ void OutsideBench::session()
     tab();
     escape();
     largeOutput();
+    seqOutput(program.pid);
     lines();
     reap(program.pid, true);
 }
@@ -519,6 +524,45 @@ void OutsideBench::largeOutput()
     printReference("floor: 1 GB `base64 > file`", floor);
     printRow("1 GB output: Enter, a key typed -> shown", key, "<= 2x key echoed + 10 ms", 2 * m_keyEcho + 10);
     printRow("1 GB output: Enter -> `echo next` painted", answer, "<= 1.2x floor", 1.2 * bench::median(floor));
+}
+
+// The resident memory of a process now, in MB.
+double residentMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    fail("no resident memory for the program");
+}
+
+void OutsideBench::seqOutput(pid_t program)
+{
+    const int rounds = m_quick ? 1 : 3;
+    // 21,500,000 lines of seq: 170 MB.
+    const std::string line = "seq 1 21500000";
+    step("echo hi\r", m_hi);
+    m_x.pause(500);
+    const double idle = residentMegabytes(program);
+    const Reference last = record(line + "\r");
+    std::vector<double> floor, painted, held;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path file = m_fixture.work / "seq.txt";
+        floor.push_back(shellMilliseconds(line + " > " + file.string() + " && cat " + file.string() + " > /dev/null"));
+        fs::remove(file);
+        step("echo hi\r", m_hi);
+        m_x.type(line);
+        painted.push_back(timed("\r", last));
+        // What a large output took is given back once the next command has run.
+        step("echo hi\r", m_hi);
+        m_x.pause(500);
+        held.push_back(residentMegabytes(program));
+    }
+    printReference("floor: 170 MB `seq > file` + reading the file", floor);
+    printRow("170 MB of `seq`: Enter -> last line painted", painted, "<= 1.2x floor", 1.2 * bench::median(floor));
+    printReference("resident memory, idle (MB)", {idle});
+    printRow("resident memory after the next command (MB)", held, "<= idle + 8 MB", idle + 8);
 }
 
 std::vector<Reference> OutsideBench::recordLines(const std::function<Window()> &begin)
