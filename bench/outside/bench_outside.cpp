@@ -9,7 +9,8 @@
 //   key -> echoed          one typed character painted in the command box
 //   Enter -> painted       `true` and `echo hi`, beside the floor: spawn,
 //                          wait, read and unlink, done by hand here
-//   Tab -> list shown      file names in folders of 10,000 and 100,000
+//   Tab -> list shown      file names in folders of 10,000 and 100,000,
+//                          sharing no beginning, beside readdir and sort
 //   Esc on `yes` -> next   Esc and `echo next` typed on a runaway command,
 //                          beside the same line typed on an idle window
 //   1 GB output            from Enter, a key typed after it shown in the
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -206,9 +208,15 @@ struct Fixture
     {
         const fs::path folder = work / name;
         fs::create_directories(folder);
+        // The number's digits backwards: the names share no beginning, so
+        // Tab adds nothing to the line and only lists them.
         for (int i = 0; i < count; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%0*d", digits, i);
+            std::string reversed(number);
+            std::reverse(reversed.begin(), reversed.end());
             char file[32];
-            std::snprintf(file, sizeof file, "file%0*d.txt", digits, i);
+            std::snprintf(file, sizeof file, "%s.txt", reversed.c_str());
             const int fd = ::open((folder / file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0)
                 fail("cannot make the file-name fixtures");
@@ -417,6 +425,22 @@ void OutsideBench::enterAndEcho()
              1.2 * (bench::median(floorEcho) + bench::median(echo)));
 }
 
+// Milliseconds to read a folder's names and sort them, as the floor of a
+// list of them.
+double readAndSortMilliseconds(const fs::path &folder)
+{
+    const long long begin = bench::monotonicNanoseconds();
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        fail("cannot read " + folder.string());
+    while (const dirent *entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return milliseconds(begin, bench::monotonicNanoseconds());
+}
+
 void OutsideBench::tab()
 {
     struct Case
@@ -428,7 +452,7 @@ void OutsideBench::tab()
     };
     const Case cases[] = {{"f10k", "Tab->list shown, 10,000 candidates", m_quick ? 3 : 20, 20},
                           {"f100k", "Tab->list shown, 100,000 candidates", m_quick ? 2 : 10, 100}};
-    const std::string backToCat = "\b\b\b\b"; // Tab put in "file", the common beginning
+    const std::string backToCat; // the names share no beginning: Tab adds nothing
     Window list = 0;
     for (const Case &c : cases) {
         record(std::string("cd ") + m_fixture.work.string() + "/" + c.folder + "\r");
@@ -448,8 +472,11 @@ void OutsideBench::tab()
             m_x.type("\x1b");
             step(backToCat, cat);
         }
+        std::vector<double> floor;
+        for (int round = 0; round < c.rounds; ++round)
+            floor.push_back(readAndSortMilliseconds(m_fixture.work / c.folder));
+        printReference(std::string("floor: readdir and sort, ") + c.folder, floor);
         printRow(c.name, times, "<= limit", c.limit);
-        m_x.type("\b\b\b\b");
     }
     record("cd " + m_fixture.work.string() + "\r");
     step("echo hi\r", m_hi);
