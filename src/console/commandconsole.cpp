@@ -7,6 +7,8 @@
 #include "platform/error.h"
 #include "runner/commandtext.h"
 
+#include <QCoreApplication>
+
 namespace console {
 
 namespace {
@@ -26,26 +28,26 @@ LineKind ClassifyLine(const QString &line)
 
 QString CommandFailureMessage(const QString &line)
 {
-    return QLatin1Char('\'') + line + QStringLiteral("' コマンドは受け付けません");
+    return QCoreApplication::translate("console", "'%1' コマンドは受け付けません").arg(line);
 }
 
 QString DirectoryRefusalReason(DirectoryRefusal why)
 {
     switch (why) {
     case DirectoryRefusal::NotAFolder:
-        return QStringLiteral("フォルダーではありません");
+        return QCoreApplication::translate("console", "フォルダーではありません");
     case DirectoryRefusal::NoPermission:
-        return QStringLiteral("フォルダーに入る権限がありません");
+        return QCoreApplication::translate("console", "フォルダーに入る権限がありません");
     case DirectoryRefusal::Missing:
         break;
     }
-    return QStringLiteral("そのフォルダーはありません");
+    return QCoreApplication::translate("console", "そのフォルダーはありません");
 }
 
 QString TooLongLineMessage(const QString &line)
 {
-    return QLatin1Char('\'') + line.left(kQuotedLength) + QStringLiteral("…' コマンドが長すぎるため受け付けません（")
-           + QString::number(runner::kLongestLineBytes) + QStringLiteral(" バイトまで）");
+    return QCoreApplication::translate("console", "'%1…' コマンドが長すぎるため受け付けません（%2 バイトまで）")
+        .arg(line.left(kQuotedLength), QString::number(runner::kLongestLineBytes));
 }
 
 void AddToHistory(ConsoleScreen &screen)

@@ -58,10 +58,16 @@ void OutputPane::setUpScrolling()
 
 void OutputPane::setText(const QString &text)
 {
-    setOutput(text.toUtf8(), {});
+    replaceText(text.toUtf8(), {});
 }
 
 void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices)
+{
+    replaceText(std::move(utf8), end, notices);
+    Q_EMIT commandEnded(end);
+}
+
+void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
@@ -70,11 +76,12 @@ void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end, QByteA
         m_findField->textReplaced();
     releaseText();
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
+    const qsizetype outputEnd = m_text.size();
     if (!notices.isEmpty())
         m_text.appendPlain(notices);
     m_layouter.clear();
     showFromTheTop();
-    showExitStatus(end);
+    showExitStatus(end, outputEnd);
     if (tellScreenReader) {
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
         QAccessible::updateAccessibility(&update);
@@ -108,7 +115,7 @@ void OutputPane::showFromTheTop()
 
 void OutputPane::clear()
 {
-    setOutput({}, {});
+    replaceText({}, {});
 }
 
 QString OutputPane::text() const

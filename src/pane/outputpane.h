@@ -56,8 +56,8 @@ public:
 
     // A text set whole or the end of the appending tells how the command
     // ended in the exitStatus label over the bottom right corner, hidden for
-    // status 0; the last line can be scrolled above it. The next line entered
-    // hides it.
+    // status 0, or that it needed a terminal (see ExitStatusText); the last
+    // line can be scrolled above it. The next line entered hides it.
     void clearExitStatus();
 
     // The text as shown, which is what is copied, saved and searched.
@@ -105,6 +105,9 @@ public:
 Q_SIGNALS:
     // A typing key pressed in the pane, for whatever edits text beside it.
     void typed(const QKeyEvent &key);
+    // A command's output has come to its end (setOutput or endOutput, not
+    // setText): how the command ended.
+    void commandEnded(const screen::OutputEnd &end);
 
 protected:
     bool event(QEvent *event) override;
@@ -125,12 +128,15 @@ protected:
 
 private:
     void setUpScrolling();
+    void replaceText(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices = {});
     void updateStyleColors();
     // Output, or the program's own lines in the plain style (plain).
     void appendText(QByteArrayView utf8, bool plain);
     void refreshAppended();
     void followTail();
-    void showExitStatus(const screen::OutputEnd &end);
+    // The command's output is the text up to outputEnd; the notices follow.
+    void showExitStatus(const screen::OutputEnd &end, qsizetype outputEnd);
+    void tellExitStatus(const QString &text);
     void placeExitStatus();
     void setRoomBelowText(int pixels);
     void announceAppended();

@@ -16,7 +16,7 @@ constexpr qint64 kRefreshMilliseconds = 50;
 
 void OutputPane::beginOutput()
 {
-    setOutput({}, {});
+    replaceText({}, {});
     m_appending = true;
     m_followsTail = true;
     m_announced = 0;
@@ -93,11 +93,12 @@ void OutputPane::announceAppended()
 
 void OutputPane::endOutput(const screen::OutputEnd &end, QByteArrayView notices)
 {
+    const qsizetype outputEnd = m_text.size();
     appendText(notices, true);
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
-    showExitStatus(end);
+    showExitStatus(end, outputEnd);
     updateScrollRanges();
     if (m_followsTail && !hasSelection()) {
         m_caret = m_anchor = m_text.lineStart(m_text.lineCount() - 1);
@@ -105,6 +106,7 @@ void OutputPane::endOutput(const screen::OutputEnd &end, QByteArrayView notices)
     }
     followTail();
     viewport()->update();
+    Q_EMIT commandEnded(end);
 }
 
 void OutputPane::followTail()

@@ -1,21 +1,28 @@
 // The label that tells how the last command ended, and the room it takes.
 #include "pane/exitstatuslabel.h"
 #include "pane/outputpane.h"
+#include "panetext/terminalcomplaint.h"
 
 #include <QScrollBar>
 
 namespace pane {
 
-void OutputPane::showExitStatus(const screen::OutputEnd &end)
+void OutputPane::showExitStatus(const screen::OutputEnd &end, qsizetype outputEnd)
 {
-    m_exitStatus->tell(ExitStatusText(end));
-    placeExitStatus();
-    setRoomBelowText(m_exitStatus->isHidden() ? 0 : m_exitStatus->height());
+    const QByteArrayView output = QByteArrayView(m_text.bytes()).first(outputEnd);
+    tellExitStatus(ExitStatusText(end, panetext::EndsInTerminalComplaint(output)));
 }
 
 void OutputPane::clearExitStatus()
 {
-    showExitStatus({});
+    tellExitStatus(QString());
+}
+
+void OutputPane::tellExitStatus(const QString &text)
+{
+    m_exitStatus->tell(text);
+    placeExitStatus();
+    setRoomBelowText(m_exitStatus->isHidden() ? 0 : m_exitStatus->height());
 }
 
 void OutputPane::placeExitStatus()

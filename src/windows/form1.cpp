@@ -4,6 +4,7 @@
 #include "dialogs/label1_dblclick.h"
 #include "forms/twips.h"
 #include "icon/programicon.h"
+#include "notify/desktopnotification.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
 #include "runner/commandtext.h"
@@ -14,6 +15,7 @@
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -94,6 +96,7 @@ void Form1::createControls()
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     connect(Text2, &pane::OutputPane::typed, this, &Form1::typeInTheBox);
+    connect(Text2, &pane::OutputPane::commandEnded, this, &Form1::tellLongCommandEnd);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -150,8 +153,19 @@ void Form1::runWaitingLines()
         m_waitingLines.pop_front();
         recordInLongHistory(line);
         Text2->clearExitStatus();
+        m_longCommand.started(line);
         console::RunWaitingLine(*this, line);
     }
+}
+
+bool Form1::copyEndsCommand(const QKeyEvent &key)
+{
+    // As in a terminal; with a selection in the box it copies.
+    if (!key.matches(QKeySequence::Copy) || !m_commandRun.isRunning() || Combo1->lineEdit()->hasSelectedText())
+        return false;
+    if (!key.isAutoRepeat())
+        m_commandRun.stop();
+    return true;
 }
 
 bool Form1::escapeEndsCommand(const QKeyEvent &key)
@@ -199,7 +213,7 @@ void Form1::createMenuKeys()
 
 QString Form1::ClosingAfterCommandMessage()
 {
-    return QStringLiteral("コマンドの終了後に閉じます (Esc か再度閉じると即終了)");
+    return QCoreApplication::translate("windows", "コマンドの終了後に閉じます (Esc か再度閉じると即終了)");
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -260,8 +274,11 @@ void Form1::SaveState()
 {
     settings::SaveState(*this);
     if (const int error = m_longHistory.save())
-        std::fprintf(stderr, "quorvel: 履歴を保存できません (%s): %s\n",
-                     QFile::encodeName(m_longHistory.path()).constData(), std::strerror(error));
+        std::fprintf(stderr, "quorvel: %s\n",
+                     QCoreApplication::translate("windows", "履歴を保存できません (%1): %2")
+                         .arg(m_longHistory.path(), QString::fromLocal8Bit(std::strerror(error)))
+                         .toLocal8Bit()
+                         .constData());
 }
 
 void Form1::QueryUnload(int &, int)
@@ -414,7 +431,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     // The combo box keeps the focus and hands keys on to its line edit itself.
     if (watched == Combo1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (m_historySearch->secondEscape(*key) || commandBoxKey(*key) || escapeEndsCommand(*key))
+        if (m_historySearch->secondEscape(*key) || commandBoxKey(*key) || escapeEndsCommand(*key)
+            || copyEndsCommand(*key))
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Handled here alone, so the combo box's own Enter handling never acts.
@@ -449,6 +467,7 @@ void Form1::Combo1_KeyPress(const qint16 &keyAscii)
     if (keyAscii == 13) {
         recordInLongHistory(commandText());
         Text2->clearExitStatus();
+        m_longCommand.started(commandText());
     }
     console::ExecuteCommandLine(*this, keyAscii);
 }
@@ -457,6 +476,16 @@ void Form1::recordInLongHistory(const QString &line)
 {
     if (runner::FitsOneArgument(line))
         m_longHistory.add(line);
+}
+
+void Form1::tellLongCommandEnd(const screen::OutputEnd &end)
+{
+    // At the end of the session nobody is there to tell.
+    const std::optional<QString> message = m_longCommand.ended(end);
+    if (!message || isActiveWindow() || m_sessionEnding)
+        return;
+    QApplication::alert(this);
+    notify::SendDesktopNotification(*message);
 }
 
 void Form1::typeInTheBox(const QKeyEvent &key)

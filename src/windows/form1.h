@@ -9,6 +9,8 @@
 #include "console/longhistory.h"
 #include "dialogs/folderbrowserscreen.h"
 #include "forms/forms.h"
+#include "forms/twips.h"
+#include "notify/longcommand.h"
 #include "screen/outputsource.h"
 #include "settings/persistentwindow.h"
 
@@ -70,6 +72,10 @@ public:
     // The state kept across starts: the settings and the long history.
     void SaveState();
 
+    // The command now running, for telling its end when it ran long; tests
+    // set its clock.
+    notify::LongCommand &longCommand() { return m_longCommand; }
+
     // Mouse button codes as the handlers see them.
     enum ButtonCode { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
     void Form_MouseDown(int button, int shift, float x, float y);
@@ -92,6 +98,7 @@ public:
     console::CommandRun &commandRun() override { return m_commandRun; }
 
     // PersistentWindow
+    bool positionKnown() const override { return forms::WindowPositionsKnown(); }
     float windowLeftTwips() const override { return Left(); }
     void setWindowLeftTwips(float twips) override { setLeft(twips); }
     float windowTopTwips() const override { return Top(); }
@@ -141,8 +148,10 @@ private:
     // lines entered meanwhile run, in order.
     void commandEnded();
     void runWaitingLines();
-    // Esc while a command runs ends it; true when it did.
+    // Esc while a command runs ends it, and so does Ctrl+C in the box with
+    // nothing selected there; true when the key did.
     bool escapeEndsCommand(const QKeyEvent &key);
+    bool copyEndsCommand(const QKeyEvent &key);
     void createMenuKeys();
     void Load();
     void Form_Resize();
@@ -161,6 +170,9 @@ private:
     void runInTerminal();
     // A line Enter takes goes to the long history too.
     void recordInLongHistory(const QString &line);
+    // A command that ran long and ends while the window is not active asks
+    // for attention and is told on the desktop, but at the session's end.
+    void tellLongCommandEnd(const screen::OutputEnd &end);
     // A key typed in the pane goes to the end of the box, which takes the focus.
     void typeInTheBox(const QKeyEvent &key);
     void openContextMenuOf(QWidget *widget, const QPoint &at);
@@ -177,6 +189,7 @@ private:
     CompletionPopup *m_completionPopup = nullptr;
     console::LongHistory m_longHistory;
     HistorySearchBar *m_historySearch = nullptr;
+    notify::LongCommand m_longCommand;
     bool m_sessionEnding = false;
     // An outer size, in pixels, set before the frame was known.
     std::optional<QSize> m_pendingOuterSize;

@@ -5,6 +5,7 @@
 #include "screen/outputsource.h"
 #include "settings/applicationpath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -39,8 +40,8 @@ QString initialFolder(const screen::OutputSource *main)
 void frmMenu::fsav_Click()
 {
     const mod_OpenSaveFile::FilterList filters{
-        {QStringLiteral("ﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
-        {QStringLiteral("すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
+        {QCoreApplication::translate("windows", "ﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
+        {QCoreApplication::translate("windows", "すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
     };
     screen::OutputSource *main = m_mainWindow ? m_main : nullptr;
     const QString path = mod_OpenSaveFile::ShowSaveDialog(this, filters, initialFolder(main), QStringLiteral("*.txt"));

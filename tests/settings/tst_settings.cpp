@@ -789,6 +789,47 @@ private Q_SLOTS:
         QCOMPARE(QDir::currentPath(), m_startDirectory);
     }
 
+    // Where the window system cannot tell the position (Wayland), the save
+    // writes XPOS and YPOS as the restore read them, wherever the window
+    // seems to stand; a first start writes the position it opened at, so
+    // that the next start is no first start. Where it can, the position
+    // where the window stands is saved.
+    void unknownPositionWrittenAsRead_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QByteArray>("settings"); // null: no file
+        QTest::addColumn<QString>("left");        // null: where it opened
+        QTest::addColumn<QString>("top");
+        const QString opened;
+        QTest::newRow("read") << false << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\n") << "1500" << "3000";
+        QTest::newRow("off every screen") << false << QByteArray("[Data]\nXPOS=-90000\nYPOS=250000\n") << "-90000"
+                                          << "250000";
+        QTest::newRow("as another program wrote it") << false << QByteArray("[Data]\nXPOS=  1500.5 \nYPOS=07\n")
+                                                     << "1500.5" << "07";
+        QTest::newRow("a first start") << false << QByteArray() << opened << opened;
+        QTest::newRow("known") << true << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\n") << "7027" << "5565";
+    }
+    void unknownPositionWrittenAsRead()
+    {
+        QFETCH(bool, known);
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        if (!settings.isNull())
+            QVERIFY(writeFile(m_ini, settings));
+        FakeWindow window = designedWindow();
+        window.knowsPosition = known;
+        settings::RestoreState(window);
+        const QString openedLeft = settings::PositionText(window.left);
+        const QString openedTop = settings::PositionText(window.top);
+        window.left = 7027.0f;
+        window.top = 5565.0f;
+        settings::SaveState(window);
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("XPOS")), left.isNull() ? openedLeft : left);
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("YPOS")), top.isNull() ? openedTop : top);
+        QVERIFY(!ReadSetting(QStringLiteral("Data"), QStringLiteral("XPOS")).isEmpty());
+    }
+
     void historyKeysWithGaps()
     {
         QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nYPOS=2\nCOMBO0=a\nCOMBO1=\nCOMBO2=b\n"));

@@ -531,6 +531,40 @@ private Q_SLOTS:
         QCOMPARE(form().Combo1->currentText(), QStringLiteral("x"));
     }
 
+    // Ctrl+C in the command box while a command runs: with nothing selected
+    // there it ends the command as Esc does; with a selection it copies it
+    // and the command runs on. The box holds what was typed meanwhile.
+    void ctrlCInTheBoxWhileACommandRuns_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("nothing selected") << false;
+        QTest::newRow("a selection") << true;
+    }
+    void ctrlCInTheBoxWhileACommandRuns()
+    {
+        QFETCH(bool, selected);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QString copied;
+        QTimer::singleShot(100, [&] {
+            QTRY_VERIFY(form().Text2->text().startsWith(QLatin1String("started")));
+            QWindow *window = form().windowHandle();
+            QTest::keyClicks(form().Combo1, QStringLiteral("copy started here"));
+            if (selected)
+                form().Combo1->lineEdit()->setSelection(5, 7);
+            QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            // A command that Ctrl+C left running is ended here.
+            if (selected)
+                QTest::keyClick(window, Qt::Key_Escape);
+        });
+        // Not ended, it would print a second line.
+        type(QStringLiteral("echo started; sleep 3; echo finished"));
+        QCOMPARE(copied, selected ? QStringLiteral("started") : QStringLiteral("before"));
+        QCOMPARE(form().Text2->text(), QStringLiteral("started\n"));
+        QCOMPARE(form().findChild<QLabel *>(QStringLiteral("exitStatus"))->text(), QStringLiteral("中断しました"));
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("copy started here"));
+    }
+
     // Clicking in the pane, select-all, copying and scrolling act while a
     // command prints.
     void selectAndCopyWhileACommandRuns()
