@@ -226,5 +226,9 @@
         <source>コマンドの終了後に閉じます (Esc か再度閉じると即終了)</source>
         <translation>Closes after the command (Esc, close again: now)</translation>
     </message>
+    <message>
+        <source>前の出力 (Alt+← / Alt+→: 出力を切り替え / Enter: この行を入力欄へ / Esc: 最新の出力へ)</source>
+        <translation>An earlier output (Alt+← / Alt+→: step / Enter: its line to the box / Esc: the newest output)</translation>
+    </message>
 </context>
 </TS>

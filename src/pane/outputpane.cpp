@@ -58,12 +58,14 @@ void OutputPane::setUpScrolling()
 
 void OutputPane::setText(const QString &text)
 {
+    m_starting.reset();
     replaceText(text.toUtf8(), {});
 }
 
 void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices)
 {
     replaceText(std::move(utf8), end, notices);
+    keepLiveOutput(end);
     Q_EMIT commandEnded(end);
 }
 
@@ -74,6 +76,7 @@ void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end, QByt
     releasePrimarySelection();
     if (m_findField)
         m_findField->textReplaced();
+    setAsideLiveText();
     releaseText();
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
     const qsizetype outputEnd = m_text.size();
@@ -115,7 +118,7 @@ void OutputPane::showFromTheTop()
 
 void OutputPane::clear()
 {
-    replaceText({}, {});
+    setText(QString());
 }
 
 QString OutputPane::text() const

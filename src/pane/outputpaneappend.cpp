@@ -65,6 +65,7 @@ void OutputPane::refreshAppended()
     followTail();
     viewport()->update();
     announceAppended();
+    makeRoomForLiveOutput();
 }
 
 void OutputPane::announceAppended()
@@ -106,6 +107,7 @@ void OutputPane::endOutput(const screen::OutputEnd &end, QByteArrayView notices)
     }
     followTail();
     viewport()->update();
+    keepLiveOutput(end);
     Q_EMIT commandEnded(end);
 }
 

@@ -15,7 +15,9 @@ void OutputPane::showExitStatus(const screen::OutputEnd &end, qsizetype outputEn
 
 void OutputPane::clearExitStatus()
 {
-    tellExitStatus(QString());
+    m_liveStatus.clear();
+    if (showsNewestOutput())
+        tellExitStatus(QString());
 }
 
 void OutputPane::tellExitStatus(const QString &text)

@@ -60,6 +60,20 @@ void PaneText::clearInto(DroppedText &dropped)
     clear();
 }
 
+void PaneText::swapFinished(PaneText &other)
+{
+    m_bytes.swap(other.m_bytes);
+    std::swap(m_styles, other.m_styles);
+    m_runs.swap(other.m_runs);
+    m_lines.swap(other.m_lines);
+    m_utf16.swapTables(other.m_utf16);
+    std::swap(m_lineColumns, other.m_lineColumns);
+    for (PaneText *text : {this, &other}) {
+        text->m_reader.reset();
+        text->m_line.reset();
+    }
+}
+
 qsizetype PaneText::append(QByteArrayView output)
 {
     const qsizetype oldSize = size();

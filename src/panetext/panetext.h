@@ -57,6 +57,11 @@ public:
     // Empties the text, as clear() does, moving its large storage into
     // dropped without copying: a large text can so be freed elsewhere.
     void clearInto(DroppedText &dropped);
+    // Exchanges two finished texts, without copying either: the text, its
+    // styles and tables. What a later append would go on from (an
+    // unfinished escape sequence, the cursor's place) is not exchanged: both
+    // go on as from a text set whole.
+    void swapFinished(PaneText &other);
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }

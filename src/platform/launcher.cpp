@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include "platform/atdeath.h"
 #include "platform/atexit.h"
 #include "platform/error.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -173,23 +175,34 @@ StartedProcess Start(const QString &commandText, int outputFd, const RunOptions 
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    // Should this process die while the command runs, the watcher ends the
+    // session; it runs before the interpreter starts, so that the moment
+    // between the start and the watch is one message.
+    auto endAtDeath = std::make_shared<AtDeath>();
     pid_t pid = -1;
     const int spawnError = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0)
         throwSystemError(QStringLiteral("start ") + QFile::decodeName(invocation.program), spawnError);
-
-    return {pid, int(::syscall(SYS_pidfd_open, pid, 0))};
+    endAtDeath->endGroup(pid, options.killGraceMilliseconds);
+    return {pid, int(::syscall(SYS_pidfd_open, pid, 0)), std::move(endAtDeath)};
 }
 
-void EndSession(const StartedProcess &process, int graceMilliseconds)
+void EndSession(StartedProcess &process, int graceMilliseconds)
 {
     endSession(process.pid, process.pidfd, graceMilliseconds);
+    // Ended: the watcher has nothing left to do for it.
+    if (process.endAtDeath)
+        process.endAtDeath->release();
 }
 
 RunOutcome Reap(StartedProcess &process)
 {
+    // Let go while the interpreter is not yet reaped, so its process group
+    // is still the command's whatever the watcher does meanwhile.
+    if (process.endAtDeath)
+        process.endAtDeath->release();
     RunOutcome outcome;
     reap(process.pid, outcome);
     if (process.pidfd >= 0)
@@ -203,7 +216,7 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     StartedProcess process = Start(commandText, outputFd, options);
     {
         // The process may end through exit() while it is waited for.
-        const AtExit endAtExit([process] { endSession(process.pid, process.pidfd, kKillGraceMilliseconds); });
+        const AtExit endAtExit([&process, &options] { EndSession(process, options.killGraceMilliseconds); });
         siginfo_t info;
         while (::waitid(P_PID, id_t(process.pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
         }

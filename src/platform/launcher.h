@@ -3,10 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include <sys/types.h>
 
 // The launcher: starts the command interpreter hidden and waits for it.
 namespace platform {
+
+class AtDeath;
 
 // Replaces each %NAME% whose NAME is set in the environment by its value
 // (names are case-sensitive). An undefined reference, a lone % and %% stay as
@@ -42,6 +46,9 @@ struct RunOptions
     // Given after REST as they are (no references expanded), as the
     // interpreter's parameters $1, $2, ...; $0 is the interpreter.
     QStringList parameters;
+    // The grace before SIGKILL when the session is ended for a process that
+    // died (the watcher) or went through exit().
+    int killGraceMilliseconds = kKillGraceMilliseconds;
 };
 
 // The kernel's limit for one argument of a program (MAX_ARG_STRLEN), in
@@ -59,6 +66,9 @@ struct StartedProcess
 {
     pid_t pid = -1;
     int pidfd = -1;
+    // Ends the session should this process die while the command runs (a
+    // watcher, see AtDeath); let go when the session ends or is reaped.
+    std::shared_ptr<AtDeath> endAtDeath;
 };
 
 // Starts commandText, after expanding its references, and returns at once. A
@@ -71,7 +81,7 @@ StartedProcess Start(const QString &commandText, int outputFd, const RunOptions 
 
 // Ends the command's whole session: SIGTERM, then SIGKILL after
 // graceMilliseconds for what is left of it.
-void EndSession(const StartedProcess &process, int graceMilliseconds);
+void EndSession(StartedProcess &process, int graceMilliseconds);
 
 // Waits for the process to be gone, reaps it and closes its descriptor.
 RunOutcome Reap(StartedProcess &process);

@@ -67,7 +67,8 @@ RunningCommand::RunningCommand(const QString &commandLine, screen::CommandOutput
     m_process = platform::Start(
         follow ? BuildFollowingCommandText() : BuildCommandText(commandLine), m_output.appendDescriptor(),
         {.reportFd = options.directoryReport,
-         .parameters = follow ? QStringList{platform::ExpandEnvironmentReferences(commandLine)} : QStringList()});
+         .parameters = follow ? QStringList{platform::ExpandEnvironmentReferences(commandLine)} : QStringList(),
+         .killGraceMilliseconds = m_killGrace});
     // The process may end through exit() while the command runs.
     m_endAtExit.emplace([this] { platform::EndSession(m_process, m_killGrace); });
 

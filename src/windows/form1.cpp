@@ -7,12 +7,15 @@
 #include "notify/desktopnotification.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
+#include "platform/error.h"
 #include "runner/commandtext.h"
+#include "runner/outputbudget.h"
 #include "settings/applicationpath.h"
 #include "settings/statepersistence.h"
 #include "windows/frmmenu.h"
 #include "windows/historysearchbar.h"
 #include "windows/layoutrule.h"
+#include "windows/outputbar.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
 #include <QCoreApplication>
@@ -75,6 +78,7 @@ Form1::Form1(QWidget *parent)
     placeAtDesignGeometry();
     followRunningCommands();
     createMenuKeys();
+    createOutputKeys();
     Load();
 }
 
@@ -96,6 +100,7 @@ void Form1::createControls()
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     connect(Text2, &pane::OutputPane::typed, this, &Form1::typeInTheBox);
+    Text2->keepOutputs(runner::kOutputBudget, runner::kLineCost);
     connect(Text2, &pane::OutputPane::commandEnded, this, &Form1::tellLongCommandEnd);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
@@ -108,6 +113,7 @@ void Form1::createControls()
 
     m_historySearch = new HistorySearchBar(Combo1, this);
     connect(m_historySearch, &HistorySearchBar::runRequested, this, [this] { Combo1_KeyPress(13); });
+    m_outputBar = new OutputBar(this);
 
     setTabOrder(Combo1, Text2);
     Combo1->setFocus();
@@ -151,9 +157,7 @@ void Form1::runWaitingLines()
     while (!m_waitingLines.empty() && !m_commandRun.isRunning()) {
         const QString line = m_waitingLines.front();
         m_waitingLines.pop_front();
-        recordInLongHistory(line);
-        Text2->clearExitStatus();
-        m_longCommand.started(line);
+        lineStarts(line);
         console::RunWaitingLine(*this, line);
     }
 }
@@ -386,6 +390,7 @@ void Form1::Form_Resize()
         const int width = forms::TwipsToPixelsX(*extent.width);
         Label1->resize(width, Label1->height());
         m_historySearch->resize(width, m_historySearch->height());
+        m_outputBar->resize(width, m_outputBar->height());
         Combo1->resize(width, Combo1->height());
         Text2->resize(width, Text2->height());
     }
@@ -464,12 +469,23 @@ void Form1::Combo1_KeyPress(const qint16 &keyAscii)
         setCommandText(QString());
         return;
     }
-    if (keyAscii == 13) {
-        recordInLongHistory(commandText());
-        Text2->clearExitStatus();
-        m_longCommand.started(commandText());
-    }
+    if (keyAscii == 13)
+        lineStarts(commandText());
     console::ExecuteCommandLine(*this, keyAscii);
+}
+
+void Form1::lineStarts(const QString &line)
+{
+    recordInLongHistory(line);
+    Text2->clearExitStatus();
+    m_longCommand.started(line);
+    QString directory;
+    try {
+        directory = platform::CurrentDirectory();
+    } catch (const platform::Error &) {
+        // the current directory is gone: the output is kept without it
+    }
+    Text2->commandStarts(line, directory);
 }
 
 void Form1::recordInLongHistory(const QString &line)

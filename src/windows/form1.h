@@ -3,6 +3,8 @@
 #include <deque>
 #include <optional>
 
+#include <QPointer>
+
 #include "console/commandindex.h"
 #include "console/commandrun.h"
 #include "console/consolescreen.h"
@@ -19,11 +21,13 @@ class QComboBox;
 class QKeyEvent;
 class QKeySequence;
 class QLabel;
+class QShortcut;
 
 namespace windows {
 
 class CompletionPopup;
 class HistorySearchBar;
+class OutputBar;
 
 // The main window: the directory label, the command box and the output pane.
 // It routes its events; the console, the settings and the dialogs decide.
@@ -170,6 +174,10 @@ private:
     void runInTerminal();
     // A line Enter takes goes to the long history too.
     void recordInLongHistory(const QString &line);
+    // What is noted as a line from the box starts, at Enter or after the
+    // command it waited for: the long history, the status label hidden, the
+    // start of a long command, the output about to be kept.
+    void lineStarts(const QString &line);
     // A command that ran long and ends while the window is not active asks
     // for attention and is told on the desktop, but at the session's end.
     void tellLongCommandEnd(const screen::OutputEnd &end);
@@ -178,6 +186,10 @@ private:
     void openContextMenuOf(QWidget *widget, const QPoint &at);
     void Label1_DblClick();
     void openPopupMenu();
+    // The kept outputs: the keys that step through them, and the bar over an older one.
+    void createOutputKeys();
+    void showOutputBar();
+    void placeOutputBar();
 
     QString SavePath;
     console::CommandRun m_commandRun{*this};
@@ -189,6 +201,9 @@ private:
     CompletionPopup *m_completionPopup = nullptr;
     console::LongHistory m_longHistory;
     HistorySearchBar *m_historySearch = nullptr;
+    OutputBar *m_outputBar = nullptr;
+    QShortcut *m_newestOutputKey = nullptr;
+    QPointer<QWidget> m_focusBeforeOutputBar;
     notify::LongCommand m_longCommand;
     bool m_sessionEnding = false;
     // An outer size, in pixels, set before the frame was known.

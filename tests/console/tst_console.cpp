@@ -566,10 +566,23 @@ private Q_SLOTS:
         QCOMPARE(screen.command, QString());
     }
 
+    // Someone holds every name the search draws. Where the capture file
+    // needs a name, the line fails with the program's message instead of
+    // searching for ever; where it needs none, the line runs.
+    void plantedNamesEndWithTheFailureMessage_data()
+    {
+        QTest::addColumn<bool>("nameless");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("without a name") << true << QByteArray("hi\n") << 0;
+        QTest::newRow("under a name") << false << QByteArray("'echo hi' コマンドは受け付けません")
+                                      << platform::kTemporaryNameTries;
+    }
     void plantedNamesEndWithTheFailureMessage()
     {
-        // Someone holds every name the search draws: the line fails with the
-        // program's message instead of searching for ever.
+        QFETCH(bool, nameless);
+        QFETCH(QByteArray, output);
+        QFETCH(int, drawn);
         QTemporaryDir temporary;
         qputenv("TMPDIR", QFile::encodeName(temporary.path()));
         const QStringList planted{QStringLiteral("radAAAAA.tmp"), QStringLiteral("radBBBBB.tmp")};
@@ -577,17 +590,21 @@ private Q_SLOTS:
             QFile file(temporary.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        int drawn = 0;
+        int draws = 0;
         const platform::TempNameSource old =
-            platform::SetTempNameSourceForTesting([&] { return planted.at(drawn++ % planted.size()); });
+            platform::SetTempNameSourceForTesting([&] { return planted.at(draws++ % planted.size()); });
+        const bool allowed = platform::SetNamelessFilesForTesting(nameless);
         ScreenFixture screen;
         screen.enter(QStringLiteral("echo hi"));
+        platform::SetNamelessFilesForTesting(allowed);
         platform::SetTempNameSourceForTesting(old);
         qunsetenv("TMPDIR");
-        QCOMPARE(screen.output, QByteArray("'echo hi' コマンドは受け付けません"));
-        QCOMPARE(drawn, platform::kTemporaryNameTries);
-        QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QCOMPARE(screen.output, output);
+        QCOMPARE(draws, drawn);
+        // A line that failed leaves the label as it was; one that ran shows the folder.
+        QCOMPARE(screen.label == QStringLiteral("previous label"), !nameless);
         QCOMPARE(screen.command, QString());
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), planted);
     }
 
     // Enter returns while the command runs; the label is set at its end.

@@ -1,5 +1,7 @@
+#include "namedfiles.h"
 #include "otheruser.h"
 #include "scratchfilesystem.h"
+#include "sharedfolder.h"
 #include "testfiles.h"
 
 #include "codec/codepage.h"
@@ -18,11 +20,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -276,7 +281,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(platform::Error, Module1::RunCapturedCommand(QStringLiteral("echo hi")));
     }
 
-    // A TMPDIR that names no folder this user can write: the file goes to /tmp.
+    // A TMPDIR that names no folder this user can write: the file goes to /tmp,
+    // without a name there.
     void unusableTemporaryFolderFallsBackToTmp_data()
     {
         QTest::addColumn<QString>("folder"); // below the test's own folder, which is root's and 0700
@@ -294,10 +300,10 @@ private Q_SLOTS:
         // The interpreter's descriptor on the capture file names it.
         const auto capturePath = [] { return Module1::RunCapturedCommand(QStringLiteral("echo hi; readlink /dev/fd/1")); };
         if (asOtherUser) {
-            QCOMPARE(runAsOtherUser([&] { return capturePath().startsWith("hi\n/tmp/rad") ? 0 : 1; }), 0);
+            QCOMPARE(runAsOtherUser([&] { return capturePath().startsWith("hi\n/tmp/#") ? 0 : 1; }), 0);
         } else {
             const QByteArray output = capturePath();
-            QVERIFY2(output.startsWith("hi\n/tmp/rad"), output.constData());
+            QVERIFY2(output.startsWith("hi\n/tmp/#") && output.endsWith(" (deleted)\n"), output.constData());
             QVERIFY(!QFile::exists(QString::fromUtf8(output.mid(3).trimmed())));
         }
         QVERIFY(QFile::remove(m_tmp->filePath(QStringLiteral("file"))));
@@ -377,6 +383,52 @@ private Q_SLOTS:
         // of its own, after a line break of its own where the output was cut.
         const QByteArray seq = seqOutput(100000);
         QVERIFY2(seq.startsWith(printed) || seq.startsWith(printed.chopped(1)), printed.right(40).constData());
+    }
+
+    // Another user holds every name the capture file could have in a shared
+    // temporary folder (mode 1777, a tmpfs of the test's own): all 1,048,576
+    // of them, as hard links to one file of theirs. Commands still run, since
+    // the file needs no name there; only where it needs one do they fail.
+    void namesHeldByAnotherUserStopNoCommand()
+    {
+        SharedFolder shared;
+        QVERIFY(shared.isValid());
+        ScratchFileSystem held(shared.filePath(QStringLiteral("tmp")), "1m");
+        QVERIFY2(held.isMounted(), qPrintable(held.error()));
+        const QByteArray folder = QFile::encodeName(held.path());
+        constexpr unsigned kNames = 0x100000;
+        const int holding = runAsOtherUser([&] {
+            char name[PATH_MAX];
+            std::snprintf(name, sizeof name, "%s/held", folder.constData());
+            const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0)
+                return 1;
+            ::close(fd);
+            char link[PATH_MAX];
+            for (unsigned digits = 0; digits < kNames; ++digits) {
+                std::snprintf(link, sizeof link, "%s/rad%05X.tmp", folder.constData(), digits);
+                if (::link(name, link) != 0)
+                    return 2;
+            }
+            return 0;
+        });
+        QCOMPARE(holding, 0);
+        const QString heldFile = held.path() + QStringLiteral("/held");
+        QCOMPARE(testfiles::statusOf(heldFile)->st_nlink, nlink_t(kNames + 1));
+        QCOMPARE(testfiles::statusOf(heldFile)->st_uid, kOtherUser);
+
+        qputenv("TMPDIR", folder);
+        QCOMPARE(Module1::RunCapturedCommand(QStringLiteral("echo runs")), QByteArray("runs\n"));
+        RecordingTarget runsOn;
+        runInLoop(QStringLiteral("sleep 0.2; echo runs on"), runsOn);
+        QVERIFY(runsOn.shownAsItCame);
+        QCOMPARE(runsOn.text, QByteArray("runs on\n"));
+        {
+            const NamedFilesOnly named;
+            QVERIFY_THROWS_EXCEPTION(platform::Error, Module1::RunCapturedCommand(QStringLiteral("echo runs")));
+        }
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+        QCOMPARE(testfiles::statusOf(heldFile)->st_nlink, nlink_t(kNames + 1));
     }
 
     void outputPastTheBudgetEndsWithTheNotice_data()
@@ -470,7 +522,10 @@ private Q_SLOTS:
     void symlinkSwapByAnotherUserChangesNothing()
     {
         // A temporary folder anyone can write, without the sticky bit, and a
-        // file of root's that another user would like root to write into.
+        // file of root's that another user would like root to write into; the
+        // capture file has a name there, as where the file system can make
+        // none without.
+        const NamedFilesOnly named;
         const QByteArray base = "/tmp/qv-swap-" + QByteArray::number(::getpid());
         const QString shared = QString::fromLatin1(base + "/shared");
         const QString victim = QString::fromLatin1(base + "/kept/victim");
@@ -501,8 +556,8 @@ private Q_SLOTS:
             QCOMPARE(outputs.at(i), "secret" + QByteArray::number(i) + '\n');
     }
 
-    // Another user renames the capture file while the command runs, in a
-    // temporary folder that lets them (no sticky bit); they cannot read it,
+    // Another user renames the capture file, which has a name here, while the
+    // command runs, in a temporary folder that lets them (no sticky bit); they cannot read it,
     // and it keeps no output once the command is over.
     void renamedCaptureFileKeepsNoOutput_data()
     {
@@ -515,6 +570,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QByteArray, expected);
+        const NamedFilesOnly named;
         const QByteArray base = "/tmp/qv-rename-" + QByteArray::number(::getpid());
         const QString shared = QString::fromLatin1(base + "/shared");
         const QString moved = shared + QStringLiteral("/moved");
