@@ -477,6 +477,7 @@ void OutsideBench::tab()
             floor.push_back(readAndSortMilliseconds(m_fixture.work / c.folder));
         printReference(std::string("floor: readdir and sort, ") + c.folder, floor);
         printRow(c.name, times, "<= limit", c.limit);
+        m_x.type("\b\b\b\b"); // "cat "
     }
     record("cd " + m_fixture.work.string() + "\r");
     step("echo hi\r", m_hi);
