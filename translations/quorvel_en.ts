@@ -30,6 +30,10 @@
         <source>そのフォルダーはありません</source>
         <translation>No such folder</translation>
     </message>
+    <message>
+        <source>前のフォルダーはありません</source>
+        <translation>No previous folder</translation>
+    </message>
 </context>
 <context>
     <name>dialogs</name>

@@ -38,6 +38,8 @@ QString DirectoryRefusalReason(DirectoryRefusal why)
         return QCoreApplication::translate("console", "フォルダーではありません");
     case DirectoryRefusal::NoPermission:
         return QCoreApplication::translate("console", "フォルダーに入る権限がありません");
+    case DirectoryRefusal::NoPrevious:
+        return QCoreApplication::translate("console", "前のフォルダーはありません");
     case DirectoryRefusal::Missing:
         break;
     }

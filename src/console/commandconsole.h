@@ -22,7 +22,8 @@ QString CommandFailureMessage(const QString &line);
 
 // Why a cd line could not change the directory.
 enum class DirectoryRefusal {
-    Missing,      // no such folder (nor a previous directory for "cd -")
+    Missing,      // no such folder
+    NoPrevious,   // "cd -" before any change of directory
     NotAFolder,   // a file, or a path through one
     NoPermission, // the user may not enter it
 };

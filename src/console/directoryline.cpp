@@ -66,7 +66,7 @@ DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &li
     } else if (words->constFirst() == QLatin1String("-")) {
         target = QFile::decodeName(qgetenv("OLDPWD"));
         if (target.isEmpty())
-            return {.ran = false, .refused = DirectoryRefusal::Missing};
+            return {.ran = false, .refused = DirectoryRefusal::NoPrevious};
     } else {
         target = words->constFirst();
         // As the interpreter's own cd takes an empty argument: it stays.

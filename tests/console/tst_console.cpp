@@ -477,7 +477,7 @@ private Q_SLOTS:
         QTest::newRow("a file") << "cd file.txt" << R::NotAFolder;
         QTest::newRow("a file, quoted") << "cd 'file.txt'" << R::NotAFolder;
         QTest::newRow("below a file") << "cd file.txt/x" << R::NotAFolder;
-        QTest::newRow("no previous directory") << "cd -" << R::Missing;
+        QTest::newRow("no previous directory") << "cd -" << R::NoPrevious;
     }
     void cdFailureSaysWhy()
     {
@@ -533,8 +533,8 @@ private Q_SLOTS:
     {
         using R = console::DirectoryRefusal;
         const QStringList reasons{console::DirectoryRefusalReason(R::Missing), console::DirectoryRefusalReason(R::NotAFolder),
-                                  console::DirectoryRefusalReason(R::NoPermission)};
-        QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), 3);
+                                  console::DirectoryRefusalReason(R::NoPermission), console::DirectoryRefusalReason(R::NoPrevious)};
+        QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), 4);
         QVERIFY(!reasons.contains(QString()));
     }
 
