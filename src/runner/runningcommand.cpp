@@ -97,6 +97,11 @@ RunningCommand::RunningCommand(const QString &commandLine, screen::CommandOutput
 
 RunningCommand::~RunningCommand()
 {
+    // Their descriptors close below.
+    for (QSocketNotifier *notifier : {m_exitNotifier, m_wakeNotifier}) {
+        if (notifier)
+            notifier->setEnabled(false);
+    }
     if (!m_finished) {
         // Going while the command runs (the window closes): the session ends,
         // and nothing more is told.
@@ -219,9 +224,14 @@ void RunningCommand::release()
     m_quiet.stop();
     m_step.stop();
     m_poll.stop();
-    delete m_exitNotifier;
+    // The end may come from inside a notifier's own signal: they go later.
+    for (QSocketNotifier *notifier : {m_exitNotifier, m_wakeNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
     m_exitNotifier = nullptr;
-    delete m_wakeNotifier;
     m_wakeNotifier = nullptr;
     try {
         m_output.remove();
