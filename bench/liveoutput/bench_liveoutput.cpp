@@ -69,6 +69,7 @@ void enter(windows::Form1 &form, const QString &line)
     form.Combo1->setEditText(line);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(form.Combo1, &press);
+    WaitForCommand(form);
 }
 
 // The largest disk space any capture file in folder takes, sampled on a

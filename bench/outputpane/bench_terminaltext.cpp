@@ -121,6 +121,7 @@ double enterAndPaint(windows::Form1 &form, const QString &line)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     return millisecondsOf([&] {
         QCoreApplication::sendEvent(form.Combo1, &press);
+        WaitForCommand(form);
         form.Text2->viewport()->repaint();
     });
 }

@@ -39,8 +39,10 @@ public:
 
     void setText(const QString &text);
     // Takes a command's output, valid or invalid UTF-8 (invalid bytes show
-    // as U+FFFD), and shows it as a terminal would (see PaneText).
-    void setOutput(QByteArray utf8, const screen::OutputEnd &end) override;
+    // as U+FFFD), and shows it as a terminal would (see PaneText); the
+    // notices follow in the plain style, with the reading of the output reset.
+    using screen::CommandOutput::setOutput;
+    void setOutput(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices) override;
     void clear();
 
     // The text as a command prints it: the pane empties, takes pieces at its
@@ -52,7 +54,8 @@ public:
     // utf8 must be valid UTF-8 of whole characters. It may rewrite the last
     // line; a caret or selection there stays within the text.
     void appendOutput(QByteArrayView utf8) override;
-    void endOutput(const screen::OutputEnd &end) override;
+    using screen::CommandOutput::endOutput;
+    void endOutput(const screen::OutputEnd &end, QByteArrayView notices) override;
     bool isAppending() const { return m_appending; }
 
     // A text set whole or the end of the appending tells how the command
@@ -150,11 +153,14 @@ protected:
 
 private:
     void setUpScrolling();
-    void replaceText(QByteArray utf8, const screen::OutputEnd &end);
+    void replaceText(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices = {});
     void updateStyleColors();
+    // Output, or the program's own lines in the plain style (plain).
+    void appendText(QByteArrayView utf8, bool plain);
     void refreshAppended();
     void followTail();
-    void showExitStatus(const screen::OutputEnd &end);
+    // The command's output is the text up to outputEnd; the notices follow.
+    void showExitStatus(const screen::OutputEnd &end, qsizetype outputEnd);
     void tellExitStatus(const QString &text);
     void placeExitStatus();
     void setRoomBelowText(int pixels);

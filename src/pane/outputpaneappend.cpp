@@ -27,6 +27,11 @@ void OutputPane::beginOutput()
 
 void OutputPane::appendOutput(QByteArrayView utf8)
 {
+    appendText(utf8, false);
+}
+
+void OutputPane::appendText(QByteArrayView utf8, bool plain)
+{
     if (utf8.isEmpty())
         return;
     // Only the last line can change: it may go on in the new bytes, or be
@@ -37,7 +42,7 @@ void OutputPane::appendOutput(QByteArrayView utf8)
         m_toldLineStart = m_text.lineStart(lastLine);
         m_toldLine = m_text.textBetween(m_toldLineStart, m_announced);
     }
-    const qsizetype changed = m_text.append(utf8);
+    const qsizetype changed = plain ? m_text.appendPlain(utf8) : m_text.append(utf8);
     m_lowestChange = std::min(m_lowestChange, changed);
     if (std::max(m_caret, m_anchor) > changed) {
         m_caret = m_text.snap(m_caret);
@@ -87,12 +92,14 @@ void OutputPane::announceAppended()
     m_toldLine.clear();
 }
 
-void OutputPane::endOutput(const screen::OutputEnd &end)
+void OutputPane::endOutput(const screen::OutputEnd &end, QByteArrayView notices)
 {
+    const qsizetype outputEnd = m_text.size();
+    appendText(notices, true);
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
-    showExitStatus(end);
+    showExitStatus(end, outputEnd);
     updateScrollRanges();
     if (m_followsTail && !hasSelection()) {
         m_caret = m_anchor = m_text.lineStart(m_text.lineCount() - 1);

@@ -100,6 +100,16 @@ qsizetype PaneText::append(QByteArrayView output)
     return changed;
 }
 
+qsizetype PaneText::appendPlain(QByteArrayView text)
+{
+    m_reader.reset();
+    m_line.setStyle(StyleTable::kPlain);
+    if (text.isEmpty() || m_bytes.isEmpty() || m_bytes.endsWith('\n'))
+        return append(text);
+    const qsizetype changed = append("\n");
+    return std::min(changed, append(text));
+}
+
 void PaneText::indexFrom(qsizetype from)
 {
     // Column marks past a rewritten offset no longer hold; those before it do.

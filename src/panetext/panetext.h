@@ -49,6 +49,10 @@ public:
     // may go on in the next piece. Returns the first offset of the text that
     // changed: the old size, unless the last line was rewritten.
     qsizetype append(QByteArrayView output);
+    // Appends lines that are not a command's output (notices of the
+    // program's): on a line of their own, read afresh in the plain style, a
+    // sequence that the output's end cut dropped. Returns as append() does.
+    qsizetype appendPlain(QByteArrayView text);
     void clear() { setUtf8({}); }
     // Empties the text, as clear() does, moving its large storage into
     // dropped without copying: a large text can so be freed elsewhere.

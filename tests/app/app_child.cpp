@@ -71,7 +71,7 @@ bool threadsCanBeMade()
 
 void enterCommand(windows::Form1 &form, const QString &line)
 {
-    // Runs inside the command's wait, so the command has started.
+    // Runs from the event loop, once Enter has started the command.
     QTimer::singleShot(0, [] { printNow("ready"); });
     form.Combo1->setEditText(line);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));

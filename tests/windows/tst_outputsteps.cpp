@@ -171,6 +171,7 @@ private Q_SLOTS:
         QCOMPARE(pane().text(), QStringLiteral("one\n"));
         QVERIFY(bar()->isVisible());
         QTest::keyClick(form().Combo1, Qt::Key_Return);
+        m_fixture->waitForCommand();
         QCOMPARE(pane().text(), QStringLiteral("one\n"));
         QVERIFY(!bar()->isVisible());
         press(QStringLiteral("L"));
