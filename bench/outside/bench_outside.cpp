@@ -20,8 +20,8 @@
 //                          `seq > file` and reading the file; the memory
 //                          the program holds after the next command
 //   line -> painted        a line printed every 100 ms, beside xterm's
-// --quick runs fewer rounds, --startup the start-up rows alone; --program PATH measures another build's program
-// (a before and after). --print-lines SETTINGS is the line printer.
+// --quick runs fewer rounds, --startup the start-up rows alone, --rows LIST only the listed ones (startup, enter,
+// tab, escape, large, seq, lines); --program PATH measures another build's program (a before and after). --print-lines SETTINGS is the line printer.
 #include "floorcapture.h"
 #include "lineprinter.h"
 #include "table.h"
@@ -44,6 +44,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -244,7 +245,15 @@ struct Fixture
 class OutsideBench
 {
 public:
-    OutsideBench(XSession &x, Fixture &fixture, bool quick) : m_x(x), m_fixture(fixture), m_quick(quick) {}
+    OutsideBench(XSession &x, Fixture &fixture, bool quick, std::string rows)
+        : m_x(x), m_fixture(fixture), m_quick(quick), m_rows(std::move(rows))
+    {
+    }
+    // Whether the row runs: every row when no list was given.
+    bool runs(const std::string &row) const
+    {
+        return m_rows.empty() || ("," + m_rows + ",").find("," + row + ",") != std::string::npos;
+    }
 
     void startUp();
     void session();
@@ -278,6 +287,7 @@ private:
     XSession &m_x;
     Fixture &m_fixture;
     bool m_quick;
+    std::string m_rows;
     int m_x0 = 0, m_y0 = 0, m_width = 0, m_height = 0;
     Window m_window = 0;
     Reference m_hi;
@@ -383,12 +393,19 @@ void OutsideBench::session()
     m_x.focus(m_window);
     m_x.settle(m_window);
     m_hi = record("echo hi\r");
-    enterAndEcho();
-    tab();
-    escape();
-    largeOutput();
-    seqOutput(program.pid);
-    lines();
+    // The key's echo is the large output's reference too.
+    if (runs("enter") || runs("large"))
+        enterAndEcho();
+    if (runs("tab"))
+        tab();
+    if (runs("escape"))
+        escape();
+    if (runs("large"))
+        largeOutput();
+    if (runs("seq"))
+        seqOutput(program.pid);
+    if (runs("lines"))
+        lines();
     reap(program.pid, true);
 }
 
@@ -498,8 +515,7 @@ void OutsideBench::escape()
         step("echo hi\r", m_hi);
     }
     printReference("`echo next` typed on the idle window", idle);
-    printRow("Esc on `yes`, `echo next` typed -> painted", runaway, "<= 2x idle + 10 ms",
-             2 * bench::median(idle) + 10);
+    printRow("Esc on `yes`, `echo next` typed -> painted", runaway, "<= 2x idle", 2 * bench::median(idle));
 }
 
 // Only the rows above the pane count: the label and the command box.
@@ -689,6 +705,7 @@ int main(int argc, char *argv[])
     if (argc == 3 && std::strcmp(argv[1], "--print-lines") == 0)
         return bench::printLines(argv[2]);
     bool quick = false, startupOnly = false;
+    std::string rows;
     fs::path measured = QUORVEL_PROGRAM;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
@@ -697,15 +714,23 @@ int main(int argc, char *argv[])
             startupOnly = true;
         else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
             measured = argv[++i];
+        else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
+            rows = argv[++i];
     }
+    // The program runs its lines through the interpreter that the floors
+    // run theirs through (floorCapture, std::system): /bin/sh, whatever the
+    // caller's $SHELL is.
+    ::unsetenv("ComSpec");
+    ::setenv("SHELL", "/bin/sh", 1);
     XSession x;
     if (!x.error().empty())
         fail(x.error());
     Fixture fixture(fs::canonical("/proc/self/exe"), measured);
-    OutsideBench run(x, fixture, quick);
+    OutsideBench run(x, fixture, quick, rows);
     printHeader();
-    run.startUp();
-    if (!startupOnly)
+    if (run.runs("startup"))
+        run.startUp();
+    if (!startupOnly && (rows.empty() || rows != "startup"))
         run.session();
     return 0;
 }
