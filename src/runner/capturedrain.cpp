@@ -261,6 +261,20 @@ void CaptureDrain::giveBack(std::vector<CapturePiece> &pieces)
     pieces.clear();
 }
 
+void CaptureDrain::takeBuffers(std::deque<PageBytes> &into)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_thread.joinable() && !m_finished)
+        return;
+    for (CapturePiece &piece : m_queue)
+        into.push_back(std::move(piece.utf8));
+    m_queue.clear();
+    m_queuedBytes = 0;
+    for (PageBytes &spare : m_spare)
+        into.push_back(std::move(spare));
+    m_spare.clear();
+}
+
 bool CaptureDrain::finished() const
 {
     const std::lock_guard lock(m_mutex);

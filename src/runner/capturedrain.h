@@ -57,6 +57,9 @@ public:
     bool finished() const;
     // True when kept output had to be dropped for want of memory.
     bool lostOutput() const { return m_lost; }
+    // Once the thread has finished (or never ran): moves the buffers still
+    // queued and the spare ones to into, so they can be freed elsewhere.
+    void takeBuffers(std::deque<PageBytes> &into);
 
 private:
     enum Request { Drain, Finish, Stop };

@@ -42,6 +42,8 @@ public:
     // True when the target's text is empty or ends in a line break.
     bool endsLine() const { return m_endsLine; }
     bool lostOutput() const { return m_drain.lostOutput(); }
+    // Once the drain is done or stopped: its buffers, to be freed elsewhere.
+    void takeBuffers(std::deque<PageBytes> &into) { m_drain.takeBuffers(into); }
 
 private:
     void hand(QByteArrayView utf8, qint64 sourceEnd);

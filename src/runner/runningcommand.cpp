@@ -214,9 +214,10 @@ void RunningCommand::finishLive(bool endedEarly)
     Q_EMIT finished(how);
 }
 
-// The command is over: no more wake-ups, the file goes, and what was read
-// ahead and never shown (Esc came first), which can be most of the budget,
-// is freed off this thread, as the file is.
+// The command is over: no more wake-ups, the file goes, and the buffers of
+// a drained output (what was read ahead and never shown, Esc came first,
+// can be most of the budget; the drain's queue and spares are megabytes
+// too) are freed off this thread, as the file is.
 void RunningCommand::release()
 {
     m_finished = true;
@@ -238,8 +239,9 @@ void RunningCommand::release()
     } catch (const platform::Error &) {
         // Left where it is; the command's output stands all the same.
     }
-    if (m_reader.aheadBytes() > 0) {
+    if (m_reader.aheadBytes() > 0 || m_live.started()) {
         auto buffers = std::make_shared<std::deque<PageBytes>>(m_reader.takeBuffers());
+        m_live.takeBuffers(*buffers);
         platform::FreeInBackground([buffers = std::move(buffers)] { buffers->clear(); });
     }
 }
