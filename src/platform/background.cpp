@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -19,22 +20,41 @@ struct Pending
 {
     std::mutex mutex;
     std::condition_variable done;
+    std::condition_variable work;
+    std::deque<std::function<void()>> queue;
     int count = 0;
+    pid_t worker = 0; // the process the worker thread runs in, else 0
 };
 
-// Never destroyed: a thread may still finish while the process ends.
+// Never destroyed: the worker may still run while the process ends.
 Pending &pending()
 {
     static Pending *const instance = new Pending;
     return *instance;
 }
 
-void finished()
+void finished(Pending &p)
 {
-    Pending &p = pending();
     const std::lock_guard lock(p.mutex);
     if (--p.count == 0)
         p.done.notify_all();
+}
+
+// The worker takes the work in order, for as long as the process lives.
+[[noreturn]] void runWorker(Pending &p)
+{
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::unique_lock lock(p.mutex);
+            p.work.wait(lock, [&] { return !p.queue.empty(); });
+            next = std::move(p.queue.front());
+            p.queue.pop_front();
+        }
+        next();
+        next = nullptr; // what it holds goes on this thread too
+        finished(p);
+    }
 }
 
 } // namespace
@@ -42,24 +62,35 @@ void finished()
 void FreeInBackground(std::function<void()> work)
 {
     Pending &p = pending();
+    const pid_t self = ::getpid();
     {
-        const std::lock_guard lock(p.mutex);
+        std::unique_lock lock(p.mutex);
         ++p.count;
+        // One lasting thread does it all, so no thread is made for each piece
+        // of work while the window waits; a forked child makes its own.
+        if (p.worker != self) {
+            if (p.worker != 0) {
+                // Forked: the parent's worker and its work are not here.
+                p.queue.clear();
+                p.count = 1;
+            }
+            try {
+                std::thread([&p] { runWorker(p); }).detach();
+                p.worker = self;
+            } catch (const std::system_error &) {
+            }
+        }
+        if (p.worker == self) {
+            p.queue.push_back(std::move(work));
+            lock.unlock();
+            p.work.notify_one();
+            return;
+        }
     }
-    // Held here too, so it is still there when no thread could be made.
-    auto task = std::make_shared<std::function<void()>>(std::move(work));
-    try {
-        std::thread([task]() {
-            (*task)();
-            *task = nullptr; // what it holds goes on this thread too
-            finished();
-        }).detach();
-        return;
-    } catch (const std::system_error &) {
-    }
-    (*task)();
-    *task = nullptr;
-    finished();
+    // No thread could be had: the work is done here, now.
+    work();
+    work = nullptr;
+    finished(p);
 }
 
 void ReturnPages(const void *data, long long size)

@@ -6,8 +6,8 @@ namespace platform {
 
 // Work that only frees what a finished command held (the blocks of a large
 // capture file, large buffers) and would hold up the window for tens of
-// milliseconds: it runs on a short-lived thread of its own, or here at once
-// when no thread can be had.
+// milliseconds: it runs, in order, on one lasting thread that is made the
+// first time, or here at once when no thread can be had.
 void FreeInBackground(std::function<void()> work);
 
 // For such work: gives the memory pages of a large block back to the system
