@@ -181,6 +181,19 @@ void TestTerminalText::shownText_data()
     QTest::newRow("ED 2") << QByteArray("a\nb\nc\x1b[2;1H\x1b[2Jx") << QByteArray("\nx");
     QTest::newRow("clear and home") << QByteArray("old\n\x1b[H\x1b[2J\x1b[3Jnew\n") << QByteArray("new\n");
     QTest::newRow("up stops at the top") << QByteArray("a\nb\x1b[9AX") << QByteArray("aX\nb");
+    {
+        // Sixty lines: the screen's top is line 11, and nothing above it moves.
+        QByteArray sixty;
+        for (int i = 0; i < 60; ++i)
+            sixty += QByteArray::number(i) + '\n';
+        const QByteArray above = sixty.first(sixty.indexOf("11\n"));
+        const QByteArray rest = sixty.sliced(above.size());
+        QTest::newRow("up stops at the screen's top") << sixty + "\x1b[100AX" << above + "X" + rest.sliced(1);
+        QTest::newRow("home is the screen's top") << sixty + "\x1b[HY" << above + "Y" + rest.sliced(1);
+        QTest::newRow("save and restore on the screen")
+            << sixty + "\x1b[2;1H\x1b[s\x1b[H\x1b[uZ" << above + "11\nZ" + rest.sliced(4);
+        QTest::newRow("ED 2 keeps what is above") << sixty + "\x1b[2J" << above + QByteArray(49, '\n');
+    }
     QTest::newRow("C1 controls and DEL stay") << QByteArray("a\xC2\x9B" "b\x7F") << QByteArray("a\xC2\x9B" "b\x7F");
 }
 
