@@ -30,7 +30,8 @@ public:
     const ControlParameters &parameters() const
     {
         if (!m_parsed) {
-            m_parameters = ControlParameters();
+            // Each value is set as its parameter starts.
+            m_parameters.count = 0;
             m_index = -1;
             for (const char c : m_rawView)
                 parameterByte(static_cast<unsigned char>(c));
@@ -54,7 +55,7 @@ public:
         privateMarker = intermediate = 0;
         m_rawSize = 0;
         m_rawKept = true;
-        m_parameters = ControlParameters();
+        m_parameters.count = 0;
         m_index = -1;
         m_parsed = true;
         m_rawView = {};
@@ -116,8 +117,8 @@ private:
 // is printed; CAN and SUB abort it; a C1 string terminator (U+009C) ends an
 // OSC or DCS string, as ESC \ and, for OSC, BEL do. A control string that
 // never ends stops at the next LF, which is executed, so the text after it
-// still shows. Plain text, and SGR sequences written whole in one piece,
-// take a fast road that feeds the same calls.
+// still shows. Plain text, and SGR and erase in line sequences written
+// whole in one piece, take a fast road that feeds the same calls.
 class DecParser
 {
 public:
@@ -143,8 +144,9 @@ public:
 
     // Reads [data, data + size). With stopAtControl it returns at the first
     // byte in the ground state that is neither plain text nor a whole SGR
-    // sequence, before it; otherwise it reads everything. Returns the bytes
-    // read.
+    // or erase in line sequence, before it, and also before such an erase
+    // when the performer's erasesNothing(parameters) is false; otherwise it reads
+    // everything. Returns the bytes read.
     template <class Performer>
     qsizetype parse(const char *data, qsizetype size, Performer &performer, bool stopAtControl = false);
 
@@ -203,13 +205,13 @@ qsizetype DecParser::parse(const char *data, qsizetype size, Performer &performe
             if (p == end)
                 return size;
             if (*p == kEscape && p + 1 < end && p[1] == '[') {
-                // An SGR sequence written whole goes at once.
+                // An SGR or erase in line sequence written whole goes at once.
                 const char *q = p + 2;
                 while (q < end && unsigned(static_cast<unsigned char>(*q) - '0') <= unsigned(';' - '0'))
                     ++q;
-                if (q < end && *q == 'm') {
+                if (q < end && (*q == 'm' || (*q == 'K' && (!stopAtControl || performer.erasesNothing(QByteArrayView(p + 2, q - p - 2)))))) {
                     m_sequence.setWhole(QByteArrayView(p + 2, q - p - 2));
-                    performer.csiDispatch(m_sequence, 'm');
+                    performer.csiDispatch(m_sequence, static_cast<unsigned char>(*q));
                     p = q + 1;
                     continue;
                 }

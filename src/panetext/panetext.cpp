@@ -44,6 +44,9 @@ void PaneText::setUtf8(QByteArray output)
         m_screen.endSqueeze();
         m_reader.read(rest.constData(), rest.size(), m_screen, m_styles);
         m_screen.endPiece();
+        // The sequences' bytes are let go.
+        if (m_bytes.capacity() - m_bytes.size() > m_bytes.size() / 8)
+            m_bytes.squeeze();
     }
     m_lines.clear();
     m_utf16.reset(&m_bytes);

@@ -50,6 +50,11 @@ void TerminalReader::print(const char *data, qsizetype size)
     m_screen->write(data, size);
 }
 
+bool TerminalReader::erasesNothing(QByteArrayView parameters) const
+{
+    return m_screen->appending() && (parameters.isEmpty() || parameters == "0");
+}
+
 void TerminalReader::execute(unsigned char control)
 {
     switch (control) {
@@ -75,7 +80,10 @@ void TerminalReader::csiDispatch(const ControlSequence &s, unsigned char final)
     const auto count = [&](int i) { return std::max(1, s.value(i, 1)); };
     switch (final) {
     case 'm': selectGraphicRendition(s); break;
-    case 'K': screen.eraseInLine(s.value(0, 0), eraseStyle()); break;
+    case 'K':
+        if (!screen.appending() || !s.rawKept() || !s.raw().isEmpty())
+            screen.eraseInLine(s.value(0, 0), eraseStyle());
+        break;
     case 'J': screen.eraseInDisplay(s.value(0, 0), eraseStyle()); break;
     case 'A': screen.cursorUp(count(0)); break;
     case 'B':

@@ -36,6 +36,9 @@ public:
     void csiDispatch(const ControlSequence &sequence, unsigned char final);
     void escDispatch(unsigned char intermediate, unsigned char final);
     void oscEnd() {}
+    // Whether erase in line of these parameters would change nothing now:
+    // erasing to the end with the cursor at the text's end.
+    bool erasesNothing(QByteArrayView parameters) const;
 
 private:
     void selectGraphicRendition(const ControlSequence &sequence);

@@ -47,21 +47,6 @@ void TerminalScreen::markChanged(qsizetype offset)
     m_lowestChange = std::min(m_lowestChange, offset);
 }
 
-void TerminalScreen::appendAtEnd(const char *data, qsizetype size)
-{
-    if (m_squeeze) {
-        // Never past what was read: the shown bytes are fewer.
-        std::memmove(m_text.data() + m_squeezed, data, size_t(size));
-        m_runs.appended(m_squeezed, m_style);
-        m_squeezed += size;
-        return;
-    }
-    const qsizetype at = m_text.size();
-    m_text.resize(at + size);
-    std::memcpy(m_text.data() + at, data, size_t(size));
-    m_runs.appended(at, m_style);
-}
-
 void TerminalScreen::appendBreak(bool withCarriageReturn)
 {
     const qsizetype at = m_text.size();
@@ -174,7 +159,7 @@ ScreenRow &TerminalScreen::row(qsizetype line)
     return m_rows.back();
 }
 
-void TerminalScreen::write(const char *data, qsizetype size)
+void TerminalScreen::writeElsewhere(const char *data, qsizetype size)
 {
     const char *p = data;
     const char *const end = data + size;
@@ -350,6 +335,9 @@ void TerminalScreen::restoreCursor()
 
 void TerminalScreen::eraseInLine(int mode, quint32 style)
 {
+    // At the text's end nothing follows the cursor.
+    if (mode == 0 && appending())
+        return;
     resolve();
     if (mode < 0 || mode > 2 || (m_row >= m_lineCount && style == 0))
         return;

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "panetext/screenrow.h"
+#include "panetext/styleruns.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cstring>
 #include <deque>
 #include <vector>
 
 namespace panetext {
-
-class StyleRuns;
 
 // The last lines of the text as a terminal's screen of kRows rows and
 // unlimited columns, with the cursor on it. Lines above the screen are
@@ -45,7 +45,13 @@ public:
     void endSqueeze();
 
     // Characters, tabs and line breaks (LF, CR LF): no ESC, BS or lone CR.
-    void write(const char *data, qsizetype size);
+    void write(const char *data, qsizetype size)
+    {
+        if (appending())
+            appendAtEnd(data, size);
+        else
+            writeElsewhere(data, size);
+    }
     // Takes effect with what follows it: before an LF it is part of the
     // line break.
     void carriageReturn() { m_returnPending = true; }
@@ -77,9 +83,42 @@ public:
     void deleteCharacters(qsizetype count, quint32 style);
     void insertCharacters(qsizetype count, quint32 style);
 
-private:
+    // Whether what comes next is appended: the cursor at the text's end.
     bool appending() const { return m_atEnd && !m_returnPending && m_rows.empty(); }
-    void appendAtEnd(const char *data, qsizetype size);
+
+private:
+    void appendAtEnd(const char *data, qsizetype size)
+    {
+        if (m_squeeze) {
+            // Never past what was read: the shown bytes are fewer.
+            moveBack(m_text.data() + m_squeezed, data, size);
+            m_runs.appended(m_squeezed, m_style);
+            m_squeezed += size;
+            return;
+        }
+        const qsizetype at = m_text.size();
+        m_text.resize(at + size);
+        std::memcpy(m_text.data() + at, data, size_t(size));
+        m_runs.appended(at, m_style);
+    }
+    // Copies [from, from + size) to to, which lies before it; short
+    // stretches, the usual ones, a word at a time.
+    static void moveBack(char *to, const char *from, qsizetype size)
+    {
+        if (size > 64) {
+            std::memmove(to, from, size_t(size));
+            return;
+        }
+        qsizetype at = 0;
+        for (; at + 8 <= size; at += 8) {
+            quint64 word;
+            std::memcpy(&word, from + at, 8);
+            std::memcpy(to + at, &word, 8);
+        }
+        for (; at < size; ++at)
+            to[at] = from[at];
+    }
+    void writeElsewhere(const char *data, qsizetype size);
     void appendBreak(bool withCarriageReturn);
     // The cursor's row and column made explicit, the lines counted.
     void resolve();
