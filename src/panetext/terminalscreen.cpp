@@ -260,8 +260,27 @@ void TerminalScreen::tab()
 void TerminalScreen::reverseIndex()
 {
     resolve();
-    if (m_row > m_top)
+    if (m_row > m_top) {
         --m_row;
+        return;
+    }
+    // At the screen's top the screen scrolls down: an empty line comes in
+    // at the top, and a full screen's last line goes.
+    ensureLine(m_row);
+    sync();
+    m_rows.clear();
+    const qsizetype at = lineStart(m_top);
+    m_text.insert(at, '\n');
+    m_runs.replace(at, at, 1, 0, m_text.size());
+    markChanged(at);
+    const auto index = size_t(m_top - (m_lineCount - qsizetype(m_starts.size())));
+    for (size_t i = index + 1; i < m_starts.size(); ++i)
+        ++m_starts[i];
+    m_starts.insert(m_starts.begin() + qsizetype(index) + 1, at + 1);
+    ++m_lineCount;
+    m_counted = m_text.size();
+    if (m_lineCount > m_top + kRows)
+        dropLinesAfter(m_top + kRows - 1);
 }
 
 void TerminalScreen::cursorUp(qsizetype count)

@@ -175,7 +175,7 @@ void TestTerminalText::shownText_data()
     QTest::newRow("CUP and HVP") << QByteArray("aaa\nbbb\n\x1b[1;2HX\x1b[2;3fY") << QByteArray("aXa\nbbY\n");
     QTest::newRow("DECSC and DECRC") << QByteArray("one\x1b" "7\ntwo\x1b" "8!") << QByteArray("one!\ntwo");
     QTest::newRow("CSI s and u") << QByteArray("ab\x1b[s\ncd\x1b[uX") << QByteArray("abX\ncd");
-    QTest::newRow("reverse index") << QByteArray("a\nb\x1bMX\x1bMY") << QByteArray("aXY\nb");
+    QTest::newRow("reverse index, scrolling down at the top") << QByteArray("a\nb\x1bMX\x1bMY") << QByteArray("  Y\naX\nb");
     QTest::newRow("ED 0") << QByteArray("a\nbcd\ne\nf\x1b[2;2H\x1b[J") << QByteArray("a\nb");
     QTest::newRow("ED 1") << QByteArray("a\nbcd\ne\x1b[2;2H\x1b[1J") << QByteArray("\n  d\ne");
     QTest::newRow("ED 2") << QByteArray("a\nb\nc\x1b[2;1H\x1b[2Jx") << QByteArray("\nx");
