@@ -124,6 +124,7 @@ private Q_SLOTS:
     void accessibleTextIsTheShownText();
     void rewritingTheLastLineKeepsTheCaretInTheText();
     void linesRewrittenAboveAreShownCopiedAndRead();
+    void concealedTextIsHiddenButCopied();
 };
 
 void TestOutputPane::selectAllCopiesExactText_data()
@@ -771,6 +772,23 @@ void TestOutputPane::linesRewrittenAboveAreShownCopiedAndRead()
     QTest::keyClick(pane.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+// SGR 8 hides the text as a terminal does; copy still gives it.
+void TestOutputPane::concealedTextIsHiddenButCopied()
+{
+    auto pane = shownPane("\x1b[8m\u2588\u2588\u2588 secret\x1b[28m");
+    QVERIFY(pane);
+    pane->clearFocus();
+    QVERIFY(!showsSomething(*pane));
+    auto shown = shownPane("\u2588\u2588\u2588 secret");
+    QVERIFY(shown);
+    shown->clearFocus();
+    QVERIFY(showsSomething(*shown));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(pane.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\u2588\u2588\u2588 secret"));
 }
 
 QTEST_MAIN(TestOutputPane)
