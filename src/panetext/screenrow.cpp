@@ -69,7 +69,7 @@ ScreenRow ScreenRow::read(qsizetype line, const char *begin, const char *end, qs
                 row.addMark(column, p, length);
                 // Marks read from the text change nothing there.
             } else {
-                row.m_cells.push_back({c, style});
+                row.m_cells.push_back({c == ' ' ? kEmpty : quint32(c), style});
                 if (width == 2)
                     row.m_cells.push_back({kWideTail, style});
                 column += std::max(width, 1);
@@ -179,7 +179,7 @@ void ScreenRow::put(qsizetype column, char32_t c, int width, quint32 style)
     breakAt(column);
     breakAt(column + width);
     fill(column + width);
-    m_cells[size_t(column)] = {c, style};
+    m_cells[size_t(column)] = {c == ' ' ? kEmpty : quint32(c), style};
     if (width == 2)
         m_cells[size_t(column + 1)] = {kWideTail, style};
 }

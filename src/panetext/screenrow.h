@@ -13,7 +13,8 @@ class StyleRuns;
 // One line of the screen as a row of columns, taken out of the text while
 // output rewrites it. A cell holds a character (with its combining marks),
 // the second column of a wide character, or a column of a tab's gap; an
-// empty cell shows as a space. A narrow character written over half of a
+// empty cell shows as a space, and a space is an empty cell: a terminal
+// shows them alike, and a row read back from the text is the row written. A narrow character written over half of a
 // wide character or into a tab's gap breaks it, as in a terminal: its other
 // columns become spaces. The row knows which of its columns changed since it
 // was last written to the text, and the byte offset of the first of them,
