@@ -180,6 +180,8 @@ void TestTerminalText::shownText_data()
     QTest::newRow("ED 1") << QByteArray("a\nbcd\ne\x1b[2;2H\x1b[1J") << QByteArray("\n  d\ne");
     QTest::newRow("ED 2") << QByteArray("a\nb\nc\x1b[2;1H\x1b[2Jx") << QByteArray("\nx");
     QTest::newRow("clear and home") << QByteArray("old\n\x1b[H\x1b[2J\x1b[3Jnew\n") << QByteArray("new\n");
+    QTest::newRow("a blank erased again later") << QByteArray("ab\nc\x1b[1;1H\x1b[1K\x1b[2;1H\x1b[1;2H\x1b[K")
+                                                 << QByteArray("\nc");
     QTest::newRow("up stops at the top") << QByteArray("a\nb\x1b[9AX") << QByteArray("aX\nb");
     {
         // Sixty lines: the screen's top is line 11, and nothing above it moves.
