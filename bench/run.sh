@@ -16,6 +16,8 @@ work=$(mktemp -d)
 export TMPDIR=$work
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No session bus: a long row ending unattended tells no desktop.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 xvfb_pid=
 cleanup() {
     if [ -n "$xvfb_pid" ]; then

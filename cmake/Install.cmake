@@ -22,6 +22,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quorvel.svg
 
 install(FILES ${QUORVEL_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The catalogues of the program's texts in other languages than Japanese.
+install(FILES ${QUORVEL_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel/translations)
+
 # The package's documents where Debian looks for them: the licence as a
 # machine-readable copyright file made from LICENSE, and the changelog,
 # compressed. The changelog's newest entry must name the version that

@@ -11,7 +11,7 @@
 # it then stops checking the thread that started it and refuses new threads.
 set -euo pipefail
 apt-get update
-apt-get install -y $(cat packages.txt)
+apt-get install -y $(cat packages.txt packages-test.txt)
 tests=(tst_runner tst_platform tst_outputpane tst_soak tst_cancelstorm tst_hostileoutput)
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"

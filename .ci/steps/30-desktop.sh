@@ -7,8 +7,10 @@
 set -euo pipefail
 
 apt-get update
+# The program's own packages, not the tests': the installed program must run
+# with them alone. Xvfb, openbox and xdotool drive it here.
 apt-get install -y $(cat packages.txt) desktop-file-utils appstream dpkg-dev file \
-    lintian man-db openbox xdotool
+    lintian man-db xvfb openbox xdotool
 
 # The flags a Debian package build uses (stack protector, fortified libc
 # calls, full RELRO), so lintian sees the binary as Debian would build it.
@@ -45,6 +47,8 @@ test -f "/usr/share/icons/hicolor/32x32/apps/$icon.png"
 test -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg"
 test "$(command -v quorvel)" = /usr/bin/quorvel
 test "$(man -w quorvel)" = /usr/share/man/man1/quorvel.1.gz
+# The English catalogue, where the installed program looks for it.
+test -f /usr/share/quorvel/translations/quorvel_en.qm
 # man exits 0 after markup warnings: what it says on standard error fails.
 manwarnings=$(man --warnings -E UTF-8 -l /usr/share/man/man1/quorvel.1.gz 2>&1 >/dev/null)
 [ -z "$manwarnings" ] || { echo "$manwarnings" >&2; exit 1; }

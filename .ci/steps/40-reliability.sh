@@ -6,7 +6,7 @@
 # printed-line row). The long forms: tests/reliability/long.sh BUILD_DIR.
 set -euo pipefail
 apt-get update
-apt-get install -y $(cat packages.txt)
+apt-get install -y $(cat packages.txt packages-test.txt)
 apt-get install -y xterm
 [ -d build ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON
 cmake --build build -j"$(nproc)"

@@ -1,17 +1,18 @@
 #include "app/application.h"
 
 #include "app/exitsave.h"
+#include "app/fontnotes.h"
 #include "app/imagethreads.h"
 #include "app/sessionend.h"
 #include "app/threadcheck.h"
+#include "app/translations.h"
+#include "platform/interpreter.h"
 #include "version/project.h"
 #include "windows/form1.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
@@ -34,9 +35,8 @@ void prepareProcess()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGPIPE, &action, nullptr);
-    // Windows always has a ComSpec; children inherit it.
-    if (!qEnvironmentVariableIsSet("ComSpec"))
-        setenv("ComSpec", "/bin/sh", 1);
+    platform::SetComSpecWhenUnset();
+    KeepFontNotesQuiet();
     // A Wayland compositor does not let a program place its own window, so
     // unless the user chose a platform, ask for X11 (XWayland on Wayland).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
@@ -48,6 +48,11 @@ void prepareProcess()
 int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &created)
 {
     if (!ThreadsCanBeMade()) {
+        // A core application makes no thread, and lets the message be read
+        // in the user's language.
+        const QCoreApplication core(argc, argv);
+        const Translations translations(platform::UserLanguage(),
+                                        TranslationFolders(QCoreApplication::applicationDirPath()));
         const QByteArray name = argc > 0 ? QFile::encodeName(QFileInfo(QFile::decodeName(argv[0])).fileName())
                                          : QByteArray("quorvel");
         std::fprintf(stderr, "%s: %s\n", name.constData(), NoThreadMessage().toLocal8Bit().constData());
@@ -58,11 +63,10 @@ int Run(int argc, char *argv[], const std::function<void(QWidget &mainWindow)> &
     KeepImageWorkOnOneLastingThread();
     SessionEndSignals sessionEnd;
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
-    // The program speaks Japanese; so do the toolkit's own dialogs and menus
-    // where Qt's translations are installed.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&toolkitTexts);
+    // Japanese, the program's own language, for a Japanese locale and for C;
+    // English for any other. The toolkit's dialogs and menus speak the same.
+    const Translations translations(platform::UserLanguage(),
+                                    TranslationFolders(QCoreApplication::applicationDirPath()));
 
     // The forms layer owns the window, so it is not destroyed here.
     auto *form = new windows::Form1;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <vector>
 
 namespace app {
 
@@ -31,8 +32,14 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[])
         return std::nullopt;
 
     // A core application, so that the parser knows the program's name and
-    // arguments; a display is never opened for it.
-    const QCoreApplication application(argc, argv);
+    // arguments; a display is never opened for it. Its first argument is the
+    // program's name, not the path it was started by, so that the help's
+    // usage line names it as the messages do.
+    std::vector<char *> arguments(argv, argv + argc + 1);
+    char name[] = "quorvel";
+    arguments[0] = name;
+    int count = argc;
+    const QCoreApplication application(count, arguments.data());
     QCoreApplication::setApplicationName(QStringLiteral("quorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 

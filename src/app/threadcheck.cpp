@@ -1,5 +1,7 @@
 #include "app/threadcheck.h"
 
+#include <QCoreApplication>
+
 #include <pthread.h>
 
 namespace app {
@@ -24,7 +26,7 @@ bool ThreadsCanBeMade()
 
 QString NoThreadMessage()
 {
-    return QStringLiteral("スレッドを作成できないため起動できません (プロセス数の上限 ulimit -u に達しています)");
+    return QCoreApplication::translate("app", "スレッドを作成できないため起動できません (プロセス数の上限 ulimit -u に達しています)");
 }
 
 } // namespace app

@@ -1,10 +1,13 @@
 #include "console/commandconsole.h"
 
 #include "console/consolescreen.h"
+#include "console/directoryline.h"
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "runner/commandtext.h"
 #include "runner/module1.h"
+
+#include <QCoreApplication>
 
 namespace console {
 
@@ -16,7 +19,7 @@ constexpr qint16 kEnter = 13;
 
 LineKind ClassifyLine(const QString &line)
 {
-    if (line.left(3).toLower() == QLatin1String("cd "))
+    if (line.left(3).toLower() == QLatin1String("cd ") || line.toLower() == QLatin1String("cd"))
         return LineKind::Directory;
     if (line.mid(1, 1) == QLatin1String(":"))
         return LineKind::Drive;
@@ -25,13 +28,26 @@ LineKind ClassifyLine(const QString &line)
 
 QString CommandFailureMessage(const QString &line)
 {
-    return QLatin1Char('\'') + line + QStringLiteral("' コマンドは受け付けません");
+    return QCoreApplication::translate("console", "'%1' コマンドは受け付けません").arg(line);
+}
+
+QString DirectoryRefusalReason(DirectoryRefusal why)
+{
+    switch (why) {
+    case DirectoryRefusal::NotAFolder:
+        return QCoreApplication::translate("console", "フォルダーではありません");
+    case DirectoryRefusal::NoPermission:
+        return QCoreApplication::translate("console", "フォルダーに入る権限がありません");
+    case DirectoryRefusal::Missing:
+        break;
+    }
+    return QCoreApplication::translate("console", "そのフォルダーはありません");
 }
 
 QString TooLongLineMessage(const QString &line)
 {
-    return QLatin1Char('\'') + line.left(kQuotedLength) + QStringLiteral("…' コマンドが長すぎるため受け付けません（")
-           + QString::number(runner::LongestLineBytes(line)) + QStringLiteral(" バイトまで）");
+    return QCoreApplication::translate("console", "'%1…' コマンドが長すぎるため受け付けません（%2 バイトまで）")
+        .arg(line.left(kQuotedLength), QString::number(runner::kLongestLineBytes));
 }
 
 void AddToHistory(ConsoleScreen &screen)
@@ -58,16 +74,23 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
         if (keyAscii != kEnter)
             return;
         line = screen.commandText();
+        AddToHistory(screen);
         if (!runner::FitsOneArgument(line)) {
             screen.setOutputText(TooLongLineMessage(line));
             screen.setCommandText(QString());
             return;
         }
-        AddToHistory(screen);
         switch (ClassifyLine(line)) {
-        case LineKind::Directory:
-            platform::ChangeDirectory(line.mid(3));
+        case LineKind::Directory: {
+            const DirectoryLineEnd end = ChangeDirectoryAsTyped(screen, line);
+            ran = end.ran;
+            if (end.refused) {
+                screen.setOutputText(CommandFailureMessage(line) + QLatin1Char('\n') + DirectoryRefusalReason(*end.refused));
+                screen.setCommandText(QString());
+                return;
+            }
             break;
+        }
         case LineKind::Drive:
             platform::ChangeDrive(line);
             break;

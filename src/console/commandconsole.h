@@ -10,7 +10,7 @@ namespace console {
 class ConsoleScreen;
 
 enum class LineKind {
-    Directory, // "cd " in any case: the program changes directory itself
+    Directory, // "cd " in any case, or "cd" alone: the program changes directory itself
     Drive,     // a colon as second character: the program changes drive itself
     Command,   // everything else goes to the interpreter
 };
@@ -19,6 +19,16 @@ LineKind ClassifyLine(const QString &line);
 
 // "'" + line + "' コマンドは受け付けません"
 QString CommandFailureMessage(const QString &line);
+
+// Why a cd line could not change the directory.
+enum class DirectoryRefusal {
+    Missing,      // no such folder (nor a previous directory for "cd -")
+    NotAFolder,   // a file, or a path through one
+    NoPermission, // the user may not enter it
+};
+
+// The line under the failure message of a refused cd that says why.
+QString DirectoryRefusalReason(DirectoryRefusal why);
 
 // How many UTF-16 code units the command box holds: one more than the
 // kernel's limit for one argument has bytes, so that a line cut to fit the
@@ -30,7 +40,7 @@ inline constexpr int kHistoryCapacity = 10;
 
 // The message for a line too long to run (runner::FitsOneArgument): "'", its
 // first kQuotedLength characters, "…' コマンドが長すぎるため受け付けません（N バイトまで）",
-// N the bytes the line may have (runner::LongestLineBytes).
+// N the bytes a line may have (runner::kLongestLineBytes).
 inline constexpr int kQuotedLength = 40;
 QString TooLongLineMessage(const QString &line);
 
@@ -39,11 +49,12 @@ QString TooLongLineMessage(const QString &line);
 void AddToHistory(ConsoleScreen &screen);
 
 // Acts on Enter (key code 13) only: records the line, then changes directory
-// or drive, or runs it and shows its output. Every failure ends in the one-line
-// failure message in the output pane, but for a command that ran: its output
+// (ChangeDirectoryAsTyped) or drive, or runs it and shows its output. Every
+// failure ends in the failure message in the output pane, with a second line
+// that says why for a refused cd, but for a command that ran: its output
 // stays, and a directory label that cannot be updated keeps its caption. A
-// line that does not fit the kernel's limit for one argument is neither
-// recorded nor run: the pane shows TooLongLineMessage.
+// line that does not fit the kernel's limit for one argument is recorded but
+// not run: the pane shows TooLongLineMessage.
 void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii);
 
 } // namespace console

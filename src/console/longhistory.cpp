@@ -1,18 +1,21 @@
 #include "console/longhistory.h"
 
+#include "platform/descriptor.h"
 #include "platform/filereplace.h"
 #include "platform/ownpath.h"
 #include "platform/regularfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,59 +43,84 @@ void makeFolders(const QString &folder)
     ::mkdir(QFile::encodeName(folder).constData(), kPrivateFolderMode);
 }
 
-// The lines of the file: none when it is missing; nothing when it is not the
-// user's own regular file or cannot be read whole.
-std::optional<QStringList> readLines(const QString &path)
+// The entries of the file: none when it is missing; nothing when it is not
+// the user's own regular file or cannot be read whole.
+std::optional<QList<HistoryEntry>> readEntries(const QString &path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat status;
     if (::lstat(encoded.constData(), &status) != 0)
-        return errno == ENOENT ? std::optional<QStringList>(QStringList()) : std::nullopt;
+        return errno == ENOENT ? std::optional<QList<HistoryEntry>>(QList<HistoryEntry>()) : std::nullopt;
     if (::stat(encoded.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
         return std::nullopt;
     const std::optional<QByteArray> content = platform::ReadRegularFile(path, kLargestHistoryFile);
     if (!content)
         return std::nullopt;
-    QStringList lines;
-    for (QByteArray &line : content->split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.trimmed().isEmpty())
-            lines.append(QString::fromUtf8(line));
+    return ParseHistoryFile(*content);
+}
+
+// Gives the user's own file or folder at path the mode, where it has another;
+// 0 or the errno. One of root's is left as it is.
+int giveMode(const QString &path, mode_t mode)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(encoded.constData(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (status.st_uid != ::geteuid() || (status.st_mode & 07777) == mode)
+        return 0;
+    return ::chmod(encoded.constData(), mode) == 0 ? 0 : errno;
+}
+
+// An exclusive lock on the user's own regular file at path, made when
+// missing, held while the object lives. It is never the file that a save
+// replaces, whose rename would leave the lock on a file nobody opens again.
+class LockFile
+{
+public:
+    explicit LockFile(const QString &path)
+        : m_file(::open(QFile::encodeName(path).constData(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kPrivateFileMode))
+    {
+        struct stat status;
+        if (m_file.get() < 0 || ::fstat(m_file.get(), &status) != 0) {
+            m_error = errno;
+            return;
+        }
+        if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+            m_error = EPERM;
+            return;
+        }
+        while (::flock(m_file.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                m_error = errno;
+                return;
+            }
+        }
     }
+
+    // 0 while the lock is held.
+    int error() const { return m_error; }
+
+private:
+    platform::Descriptor m_file;
+    int m_error = 0;
+};
+
+QStringList linesOf(const QList<HistoryEntry> &entries)
+{
+    QStringList lines;
+    lines.reserve(entries.size());
+    for (const HistoryEntry &entry : entries)
+        lines.append(entry.line);
     return lines;
 }
 
-// line as the newest of lines, an older equal one gone.
-void putNewest(QStringList &lines, const QString &line)
+// entry as the newest of entries, an older one of the same line gone.
+void putNewest(QList<HistoryEntry> &entries, const HistoryEntry &entry)
 {
-    lines.removeOne(line);
-    lines.append(line);
-}
-
-// The newest distinct lines of lines, as many as the history keeps, oldest
-// first. One pass from the newest end, so a long damaged file costs no more
-// than reading it.
-QStringList distinctNewest(const QStringList &lines)
-{
-    QSet<QString> seen;
-    QStringList newestFirst;
-    for (auto line = lines.crbegin(); line != lines.crend() && newestFirst.size() < kLongHistoryCapacity; ++line) {
-        if (!seen.contains(*line)) {
-            seen.insert(*line);
-            newestFirst.append(*line);
-        }
-    }
-    std::reverse(newestFirst.begin(), newestFirst.end());
-    return newestFirst;
-}
-
-QByteArray fileContent(const QStringList &lines)
-{
-    QByteArray content;
-    for (const QString &line : lines)
-        content += line.toUtf8() + '\n';
-    return content;
+    entries.removeIf([&](const HistoryEntry &old) { return old.line == entry.line; });
+    entries.append(entry);
 }
 
 } // namespace
@@ -106,11 +134,25 @@ LongHistory::LongHistory(QString path) : m_path(std::move(path)) {}
 
 void LongHistory::load()
 {
+    m_entries.clear();
     m_lines.clear();
     if (platform::HazardOnPath(m_path))
         return;
-    if (std::optional<QStringList> lines = readLines(m_path))
-        m_lines = distinctNewest(*lines);
+    if (std::optional<QList<HistoryEntry>> entries = readEntries(m_path)) {
+        m_entries = NewestThatFit(*entries, kLongHistoryCapacity, kLargestHistoryFile);
+        m_lines = linesOf(m_entries);
+        for (const HistoryEntry &entry : *entries)
+            m_newestTime = std::max(m_newestTime, entry.time);
+    }
+}
+
+qint64 LongHistory::nextTime()
+{
+    // One clock for every history of the process, so that lines entered in
+    // the same millisecond still keep their order.
+    static qint64 lastGiven = 0;
+    lastGiven = std::max({QDateTime::currentMSecsSinceEpoch(), lastGiven + 1, m_newestTime + 1});
+    return lastGiven;
 }
 
 void LongHistory::add(QString line)
@@ -118,10 +160,12 @@ void LongHistory::add(QString line)
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     if (line.trimmed().isEmpty())
         return;
-    putNewest(m_lines, line);
-    if (m_lines.size() > kLongHistoryCapacity)
-        m_lines.removeFirst();
-    putNewest(m_added, line);
+    const HistoryEntry entry{line, nextTime(), true};
+    putNewest(m_entries, entry);
+    if (m_entries.size() > kLongHistoryCapacity)
+        m_entries.removeFirst();
+    m_lines = linesOf(m_entries);
+    putNewest(m_added, entry);
 }
 
 int LongHistory::save()
@@ -130,15 +174,26 @@ int LongHistory::save()
     // nothing another user put there in between is used.
     if (platform::HazardOnPath(m_path))
         return EPERM;
-    makeFolders(QFileInfo(m_path).path());
+    const QString folder = QFileInfo(m_path).path();
+    makeFolders(folder);
     if (platform::HazardOnPath(m_path))
         return EPERM;
-    std::optional<QStringList> lines = readLines(m_path);
-    if (!lines)
+    const LockFile lock(m_path + QStringLiteral(".lock"));
+    if (lock.error())
+        return lock.error();
+    if (const int error = giveMode(folder, kPrivateFolderMode))
+        return error;
+    const std::optional<QList<HistoryEntry>> entries = readEntries(m_path);
+    if (!entries)
         return EPERM;
-    lines->append(m_added);
-    m_lines = distinctNewest(*lines);
-    return platform::ReplaceFileContent(m_path, fileContent(m_lines), kPrivateFileMode);
+    // Private before the new lines are in it.
+    if (const int error = giveMode(m_path, kPrivateFileMode))
+        return error;
+    m_entries = NewestThatFit(MergedByTime(*entries, m_added), kLongHistoryCapacity, kLargestHistoryFile);
+    m_lines = linesOf(m_entries);
+    for (const HistoryEntry &entry : m_entries)
+        m_newestTime = std::max(m_newestTime, entry.time);
+    return platform::ReplaceFileContent(m_path, HistoryFileContent(m_entries), kPrivateFileMode);
 }
 
 } // namespace console

@@ -5,6 +5,8 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 
+#include <QCoreApplication>
+
 namespace dialogs {
 
 void Label1_DblClick(FolderBrowserScreen &screen)
@@ -21,7 +23,7 @@ void Label1_DblClick(FolderBrowserScreen &screen)
         screen.setDirectoryCaption(platform::CurrentDirectory());
     } catch (const platform::Error &) {
         // The label keeps showing the directory it showed.
-        screen.setOutputText(QStringLiteral("'") + path + QStringLiteral("' フォルダーは使用できません"));
+        screen.setOutputText(QCoreApplication::translate("dialogs", "'%1' フォルダーは使用できません").arg(path));
         screen.setCommandText(QString());
     }
 }

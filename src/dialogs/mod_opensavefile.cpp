@@ -3,6 +3,7 @@
 #include "dialogs/dialogplacement.h"
 #include "dialogs/savefiledialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ QString ShowSaveDialog(QWidget *owner, const FilterList &filters, const QString 
 {
     dialogs::SaveFileDialog dialog(owner, filters, initialFolder, initialName);
     dialog.setObjectName(QStringLiteral("ShowSaveDialog"));
-    dialog.setWindowTitle(QStringLiteral("ファイルを保存する"));
+    dialog.setWindowTitle(QCoreApplication::translate("dialogs", "ファイルを保存する"));
     dialogs::PlaceOverVisibleWindow(dialog, owner);
     if (dialog.exec() != QDialog::Accepted)
         return QString();

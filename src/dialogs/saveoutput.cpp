@@ -2,6 +2,7 @@
 
 #include "platform/filereplace.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace dialogs {
@@ -19,8 +20,9 @@ bool WriteOutputFile(QWidget *messageParent, const QString &path, const QByteArr
     const int error = platform::ReplaceFileContent(path, bytes, kNewFileMode);
     if (error == 0)
         return true;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("ファイルを保存する"),
-                    QStringLiteral("'") + path + QStringLiteral("' に保存できませんでした。\n") + qt_error_string(error),
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("dialogs", "ファイルを保存する"),
+                    QCoreApplication::translate("dialogs", "'%1' に保存できませんでした。").arg(path) + QLatin1Char('\n')
+                        + qt_error_string(error),
                     QMessageBox::Ok, messageParent);
     box.setObjectName(QStringLiteral("saveFailedMessage"));
     box.exec();

@@ -67,6 +67,11 @@ float ScreenHeightTwips()
     return s ? PixelsToTwipsYf(s->geometry().height()) : 0.0f;
 }
 
+bool WindowPositionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QList<QRectF> ScreensTwips()
 {
     QList<QRectF> screens;

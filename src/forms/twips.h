@@ -25,6 +25,10 @@ float PixelsToTwipsYf(int pixels);
 float ScreenWidthTwips();
 float ScreenHeightTwips();
 
+// Whether the window system tells and sets where a window stands; a
+// Wayland compositor does neither.
+bool WindowPositionsKnown();
+
 // Every screen, whole, in the virtual desktop's coordinates.
 QList<QRectF> ScreensTwips();
 

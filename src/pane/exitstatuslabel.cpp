@@ -1,20 +1,17 @@
 #include "pane/exitstatuslabel.h"
 
-#include "screen/commandoutput.h"
+#include "screen/outputendtext.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 
 namespace pane {
 
-QString ExitStatusText(const screen::OutputEnd &end)
+QString ExitStatusText(const screen::OutputEnd &end, bool needsTerminal)
 {
-    if (end.endedEarly)
-        return QStringLiteral("中断しました");
-    if (end.signal != 0)
-        return QStringLiteral("シグナル %1 で終了").arg(end.signal);
-    if (end.exitStatus != 0)
-        return QStringLiteral("終了コード %1").arg(end.exitStatus);
-    return QString();
+    if (needsTerminal && !end.endedEarly)
+        return QCoreApplication::translate("pane", "端末が必要です: Ctrl+Enter で端末で実行します");
+    return screen::OutputEndText(end);
 }
 
 ExitStatusLabel::ExitStatusLabel(QWidget *pane) : QLabel(pane)

@@ -8,9 +8,11 @@ struct OutputEnd;
 
 namespace pane {
 
-// "終了コード N", "シグナル N で終了" or "中断しました"; empty when the command
-// ended with status 0.
-QString ExitStatusText(const screen::OutputEnd &end);
+// "中断しました" when the command was ended early; else, when its output ends
+// in a program's complaint that it had no terminal (needsTerminal), the way
+// out: "端末が必要です: Ctrl+Enter で端末で実行します"; else "シグナル N で終了" or
+// "終了コード N"; empty when the command ended with status 0.
+QString ExitStatusText(const screen::OutputEnd &end, bool needsTerminal = false);
 
 // How the last command ended, in a small label over the bottom right corner
 // of the pane's text: its accessible name is its text, and clicks go through

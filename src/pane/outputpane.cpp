@@ -58,10 +58,16 @@ void OutputPane::setUpScrolling()
 
 void OutputPane::setText(const QString &text)
 {
-    setOutput(text.toUtf8(), {});
+    replaceText(text.toUtf8(), {});
 }
 
 void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
+{
+    replaceText(std::move(utf8), end);
+    Q_EMIT commandEnded(end);
+}
+
+void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
@@ -103,7 +109,7 @@ void OutputPane::showFromTheTop()
 
 void OutputPane::clear()
 {
-    setOutput({}, {});
+    replaceText({}, {});
 }
 
 QString OutputPane::text() const

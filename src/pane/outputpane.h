@@ -53,8 +53,8 @@ public:
 
     // A text set whole or the end of the appending tells how the command
     // ended in the exitStatus label over the bottom right corner, hidden for
-    // status 0; the last line can be scrolled above it. The next line entered
-    // hides it.
+    // status 0, or that it needed a terminal (see ExitStatusText); the last
+    // line can be scrolled above it. The next line entered hides it.
     void clearExitStatus();
 
     // The text as shown, which is what is copied, saved and searched.
@@ -102,6 +102,9 @@ public:
 Q_SIGNALS:
     // A typing key pressed in the pane, for whatever edits text beside it.
     void typed(const QKeyEvent &key);
+    // A command's output has come to its end (setOutput or endOutput, not
+    // setText): how the command ended.
+    void commandEnded(const screen::OutputEnd &end);
 
 protected:
     bool event(QEvent *event) override;
@@ -122,10 +125,12 @@ protected:
 
 private:
     void setUpScrolling();
+    void replaceText(QByteArray utf8, const screen::OutputEnd &end);
     void updateStyleColors();
     void refreshAppended();
     void followTail();
     void showExitStatus(const screen::OutputEnd &end);
+    void tellExitStatus(const QString &text);
     void placeExitStatus();
     void setRoomBelowText(int pixels);
     void announceAppended();

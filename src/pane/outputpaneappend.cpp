@@ -16,7 +16,7 @@ constexpr qint64 kRefreshMilliseconds = 50;
 
 void OutputPane::beginOutput()
 {
-    setOutput({}, {});
+    replaceText({}, {});
     m_appending = true;
     m_followsTail = true;
     m_announced = 0;
@@ -102,6 +102,7 @@ void OutputPane::endOutput(const screen::OutputEnd &end)
     }
     followTail();
     viewport()->update();
+    Q_EMIT commandEnded(end);
 }
 
 void OutputPane::followTail()

@@ -1,6 +1,7 @@
 // The label that tells how the last command ended, and the room it takes.
 #include "pane/exitstatuslabel.h"
 #include "pane/outputpane.h"
+#include "panetext/terminalcomplaint.h"
 
 #include <QScrollBar>
 
@@ -8,14 +9,19 @@ namespace pane {
 
 void OutputPane::showExitStatus(const screen::OutputEnd &end)
 {
-    m_exitStatus->tell(ExitStatusText(end));
-    placeExitStatus();
-    setRoomBelowText(m_exitStatus->isHidden() ? 0 : m_exitStatus->height());
+    tellExitStatus(ExitStatusText(end, panetext::EndsInTerminalComplaint(m_text.bytes())));
 }
 
 void OutputPane::clearExitStatus()
 {
-    showExitStatus({});
+    tellExitStatus(QString());
+}
+
+void OutputPane::tellExitStatus(const QString &text)
+{
+    m_exitStatus->tell(text);
+    placeExitStatus();
+    setRoomBelowText(m_exitStatus->isHidden() ? 0 : m_exitStatus->height());
 }
 
 void OutputPane::placeExitStatus()

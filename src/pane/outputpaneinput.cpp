@@ -3,6 +3,7 @@
 
 #include "panetext/selectionmimedata.h"
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -254,13 +255,13 @@ void OutputPane::autoScrollTowards(const QPointF &point)
 void OutputPane::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QAction *copyAction = menu.addAction(editMenuText("&Copy", QStringLiteral("コピー(&C)")), this, &OutputPane::copy);
+    QAction *copyAction = menu.addAction(editMenuText("&Copy", QCoreApplication::translate("pane", "コピー(&C)")), this, &OutputPane::copy);
     copyAction->setObjectName(QStringLiteral("copyAction"));
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setEnabled(hasSelection());
     menu.addSeparator();
     QAction *selectAllAction =
-        menu.addAction(editMenuText("Select All", QStringLiteral("すべてを選択")), this, &OutputPane::selectAll);
+        menu.addAction(editMenuText("Select All", QCoreApplication::translate("pane", "すべてを選択")), this, &OutputPane::selectAll);
     selectAllAction->setObjectName(QStringLiteral("selectAllAction"));
     selectAllAction->setShortcut(QKeySequence::SelectAll);
     selectAllAction->setEnabled(m_text.size() > 0);

@@ -2,6 +2,7 @@
 
 #include "pane/outputpane.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,9 +36,9 @@ void PaneFindField::createControls()
 {
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("findField"));
-    m_edit->setPlaceholderText(QStringLiteral("検索"));
-    m_edit->setToolTip(QStringLiteral("出力から探す文字列 (Enter, F3: 次へ / Shift+Enter, Shift+F3: 前へ / Esc: 閉じる)"));
-    m_edit->setAccessibleName(QStringLiteral("検索"));
+    m_edit->setPlaceholderText(QCoreApplication::translate("pane", "検索"));
+    m_edit->setToolTip(QCoreApplication::translate("pane", "出力から探す文字列 (Enter, F3: 次へ / Shift+Enter, Shift+F3: 前へ / Esc: 閉じる)"));
+    m_edit->setAccessibleName(QCoreApplication::translate("pane", "検索"));
     m_edit->setClearButtonEnabled(false);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textEdited, this, &PaneFindField::queryChanged);
@@ -47,12 +48,12 @@ void PaneFindField::createControls()
     m_caseSensitive->setText(QStringLiteral("Aa"));
     m_caseSensitive->setCheckable(true);
     m_caseSensitive->setFocusPolicy(Qt::StrongFocus);
-    m_caseSensitive->setToolTip(QStringLiteral("大文字と小文字を区別する"));
-    m_caseSensitive->setAccessibleName(QStringLiteral("大文字と小文字を区別する"));
+    m_caseSensitive->setToolTip(QCoreApplication::translate("pane", "大文字と小文字を区別する"));
+    m_caseSensitive->setAccessibleName(QCoreApplication::translate("pane", "大文字と小文字を区別する"));
     m_caseSensitive->installEventFilter(this);
     connect(m_caseSensitive, &QToolButton::toggled, this, &PaneFindField::queryChanged);
 
-    m_status = new QLabel(QStringLiteral("検索中…"), this);
+    m_status = new QLabel(QCoreApplication::translate("pane", "検索中…"), this);
     m_status->setObjectName(QStringLiteral("findStatus"));
     m_status->hide();
 
@@ -147,7 +148,7 @@ void PaneFindField::showResult(panetext::PaneMatch match)
     if (m_foundNothing)
         tinted.setColor(QPalette::Base, kNoMatchTint);
     m_edit->setPalette(tinted);
-    m_edit->setAccessibleDescription(m_foundNothing ? QStringLiteral("見つかりません") : QString());
+    m_edit->setAccessibleDescription(m_foundNothing ? QCoreApplication::translate("pane", "見つかりません") : QString());
     if (!match.isValid())
         return;
     m_pane->ensureVisible(match.start);

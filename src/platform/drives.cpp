@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -18,9 +19,7 @@ void ChangeDrive(const QString &path)
         throw Error(QStringLiteral("no such drive: ") + path.left(1));
 }
 
-namespace {
-
-QString homeFolder()
+QString HomeFolder()
 {
     if (const QByteArray home = qgetenv("HOME"); !home.isEmpty())
         return QFile::decodeName(home);
@@ -30,10 +29,12 @@ QString homeFolder()
     return QFile::decodeName(entry->pw_dir);
 }
 
+namespace {
+
 QString withHomeFolder(const QString &path)
 {
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-        return homeFolder() + path.mid(1);
+        return HomeFolder() + path.mid(1);
     return path;
 }
 
@@ -42,10 +43,26 @@ QString withHomeFolder(const QString &path)
 void ChangeDirectory(const QString &path)
 {
     if (path.isEmpty())
-        throw Error(QStringLiteral("chdir: empty path"));
-    const QString target = withHomeFolder(path);
-    if (::chdir(QFile::encodeName(target).constData()) != 0)
-        throwSystemError(QStringLiteral("chdir ") + target, errno);
+        throw Error(QStringLiteral("chdir: empty path"), ENOENT);
+    EnterFolder(withHomeFolder(path));
+}
+
+void EnterFolder(const QString &path)
+{
+    if (path.isEmpty())
+        throw Error(QStringLiteral("chdir: empty path"), ENOENT);
+    std::optional<QString> left;
+    try {
+        left = CurrentDirectory();
+    } catch (const Error &) {
+        // The directory left is gone: there is no previous one to go back to.
+    }
+    if (::chdir(QFile::encodeName(path).constData()) != 0)
+        throwSystemError(QStringLiteral("chdir ") + path, errno);
+    if (left)
+        qputenv("OLDPWD", QFile::encodeName(*left));
+    else
+        qunsetenv("OLDPWD");
 }
 
 QString CurrentDirectory()

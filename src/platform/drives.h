@@ -16,6 +16,16 @@ void ChangeDrive(const QString &path);
 // ("~user" stays as it is). The empty path and every failure throw Error.
 void ChangeDirectory(const QString &path);
 
+// chdir(2) on path exactly as given, "~" included. The empty path and every
+// failure throw Error (its errorNumber() the errno). A change sets OLDPWD to
+// the directory left, so the previous directory is there for "cd -", in the
+// program and in the commands it starts; ChangeDirectory does the same.
+void EnterFolder(const QString &path);
+
+// $HOME, else the home folder of the user's entry; throws Error when there
+// is neither.
+QString HomeFolder();
+
 // The full path of the current directory; throws Error when it no longer
 // exists.
 QString CurrentDirectory();

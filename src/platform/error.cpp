@@ -6,7 +6,7 @@ namespace platform {
 
 void throwSystemError(const QString &operation, int errnum)
 {
-    throw Error(operation + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errnum)));
+    throw Error(operation + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errnum)), errnum);
 }
 
 } // namespace platform

@@ -11,7 +11,15 @@ namespace platform {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &what) : std::runtime_error(what.toStdString()) {}
+    explicit Error(const QString &what, int errorNumber = 0)
+        : std::runtime_error(what.toStdString()), m_errorNumber(errorNumber)
+    {
+    }
+    // The errno of a failed system call (throwSystemError), else 0.
+    int errorNumber() const { return m_errorNumber; }
+
+private:
+    int m_errorNumber = 0;
 };
 
 // Throws Error naming the operation and strerror(errnum).

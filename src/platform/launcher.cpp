@@ -24,7 +24,7 @@ namespace platform {
 namespace {
 
 // Above the single digits that a POSIX shell's redirections can name.
-constexpr int kInterpreterOutputDescriptor = 10;
+constexpr int kReportDescriptor = 10;
 
 struct Invocation
 {
@@ -32,14 +32,20 @@ struct Invocation
     QList<QByteArray> arguments;
 };
 
-Invocation splitInterpreterCommand(const QString &text)
+Invocation splitInterpreterCommand(const QString &text, const QStringList &parameters)
 {
     static const QString marker = QStringLiteral(" /c ");
     const qsizetype at = text.indexOf(marker, 0, Qt::CaseInsensitive);
     if (at < 0)
         return {QFile::encodeName(text), {}};
-    return {QFile::encodeName(text.left(at)),
-            {QByteArrayLiteral("-c"), text.mid(at + marker.size()).toUtf8()}};
+    Invocation invocation{QFile::encodeName(text.left(at)),
+                          {QByteArrayLiteral("-c"), text.mid(at + marker.size()).toUtf8()}};
+    if (!parameters.isEmpty()) {
+        invocation.arguments.append(invocation.program);
+        for (const QString &parameter : parameters)
+            invocation.arguments.append(parameter.toUtf8());
+    }
+    return invocation;
 }
 
 class BlockingWait final : public ProcessWait
@@ -78,13 +84,6 @@ void reap(pid_t pid, RunOutcome &outcome)
         outcome.signal = WTERMSIG(status);
 }
 
-QString expandedText(const QString &commandText, const RunOptions &options)
-{
-    if (options.verbatimFrom < 0)
-        return ExpandEnvironmentReferences(commandText);
-    return ExpandEnvironmentReferences(commandText.left(options.verbatimFrom)) + commandText.mid(options.verbatimFrom);
-}
-
 } // namespace
 
 bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds)
@@ -106,9 +105,9 @@ bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds)
     }
 }
 
-QString InterpreterOutputPath()
+QString ReportPath()
 {
-    return QStringLiteral("/dev/fd/") + QString::number(kInterpreterOutputDescriptor);
+    return QStringLiteral("/dev/fd/") + QString::number(kReportDescriptor);
 }
 
 QString ExpandEnvironmentReferences(const QString &text)
@@ -141,7 +140,7 @@ QString ExpandEnvironmentReferences(const QString &text)
 
 qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &options)
 {
-    const Invocation invocation = splitInterpreterCommand(expandedText(commandText, options));
+    const Invocation invocation = splitInterpreterCommand(ExpandEnvironmentReferences(commandText), options.parameters);
     qsizetype longest = invocation.program.size();
     for (const QByteArray &argument : invocation.arguments)
         longest = std::max(longest, argument.size());
@@ -150,7 +149,7 @@ qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &opti
 
 RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
 {
-    const Invocation invocation = splitInterpreterCommand(expandedText(commandText, options));
+    const Invocation invocation = splitInterpreterCommand(ExpandEnvironmentReferences(commandText), options.parameters);
 
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(invocation.program.constData()));
@@ -163,8 +162,15 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, kInterpreterOutputDescriptor);
+    // The report descriptor waits on the first free number while the rest close.
+    const int report = options.reportFd >= 0 ? STDERR_FILENO + 1 : -1;
+    if (report >= 0)
+        posix_spawn_file_actions_adddup2(&actions, options.reportFd, report);
+    posix_spawn_file_actions_addclosefrom_np(&actions, std::max(report, STDERR_FILENO) + 1);
+    if (report >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, report, kReportDescriptor);
+        posix_spawn_file_actions_addclose(&actions, report);
+    }
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -12,10 +13,11 @@ namespace platform {
 // they are; expanded text is not expanded again.
 QString ExpandEnvironmentReferences(const QString &text);
 
-// The path under which the interpreter reaches its output file: a descriptor
-// of its own that the launcher hands it, so the path names the open file and
-// no one can swap it, whatever the temporary folder's modes.
-QString InterpreterOutputPath();
+// The path under which the interpreter reaches the report descriptor that
+// Run hands it (RunOptions::reportFd): a descriptor above the single digits a
+// POSIX shell's redirections can name, so no redirection of the line's own
+// takes it over.
+QString ReportPath();
 
 // Work that goes on while a command runs, stepped by a wait that keeps an
 // event loop going; a wait that blocks never starts it.
@@ -69,10 +71,12 @@ struct RunOptions
 {
     ProcessWait *wait = nullptr; // nullptr blocks
     WaitWork *work = nullptr;    // stepped by a wait that keeps an event loop going
-    // References are expanded in the command text before this position only;
-    // the rest (the redirections, which name the output file) is taken as it
-    // is. Negative: the whole text.
-    qsizetype verbatimFrom = -1;
+    // A descriptor of the caller's that the interpreter also gets, reachable
+    // under ReportPath(), for what it reports of itself; -1: none.
+    int reportFd = -1;
+    // Given after REST as they are (no references expanded), as the
+    // interpreter's parameters $1, $2, ...; $0 is the interpreter.
+    QStringList parameters;
 };
 
 // The kernel's limit for one argument of a program (MAX_ARG_STRLEN), in
@@ -88,8 +92,7 @@ qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &opti
 // form "INTERPRETER /c REST" runs INTERPRETER with the two arguments "-c" and
 // REST. The interpreter gets no terminal, /dev/null as standard input, a
 // session of its own, and outputFd as its standard output and standard error,
-// so whatever it prints itself (a syntax error, say) is captured too; outputFd
-// is also open in it under InterpreterOutputPath().
+// so whatever it prints itself (a syntax error, say) is captured too.
 // Ending the command early ends its whole session: SIGTERM, then SIGKILL after
 // the wait's grace. Throws Error when the interpreter cannot be started.
 RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options = {});

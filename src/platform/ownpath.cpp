@@ -134,6 +134,36 @@ QString walkFrom(QString reached, const QString &path, Walk &walk)
 
 } // namespace
 
+std::optional<PathHazard> HazardOfFile(const QString &path)
+{
+    QString current = path;
+    for (int links = 0;; ++links) {
+        struct stat status;
+        if (::lstat(QFile::encodeName(current).constData(), &status) != 0) {
+            if (errno == ENOENT)
+                return std::nullopt;
+            return PathHazard{PathHazard::Unexamined, current};
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            if (!trustedOwner(status.st_uid))
+                return PathHazard{PathHazard::OwnedByOther, current};
+            if (openToOthers(status))
+                return PathHazard{PathHazard::OpenToOthers, current};
+            return std::nullopt;
+        }
+        if (!trustedOwner(status.st_uid))
+            return PathHazard{PathHazard::PlantedLink, current};
+        if (links >= kMostLinks)
+            return PathHazard{PathHazard::LinkLoop, current};
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t length = ::readlink(QFile::encodeName(current).constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            return PathHazard{PathHazard::Unexamined, current};
+        const QString destination = QFile::decodeName(target.first(length));
+        current = destination.startsWith(QLatin1Char('/')) ? destination : joined(parentOf(current), destination);
+    }
+}
+
 std::optional<PathHazard> HazardOnPath(const QString &path)
 {
     Walk walk;

@@ -31,4 +31,10 @@ struct PathHazard
 // that do not exist yet are the user's, who makes them. path is absolute.
 std::optional<PathHazard> HazardOnPath(const QString &path);
 
+// The same for the file at path alone, the folders on its way aside: nothing
+// when each symbolic link that leads to it and the file itself belong to the
+// effective user or to root, and no other user can write the file. A path
+// that names nothing has none.
+std::optional<PathHazard> HazardOfFile(const QString &path);
+
 } // namespace platform

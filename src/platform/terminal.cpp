@@ -1,5 +1,8 @@
 #include "platform/terminal.h"
 
+#include "platform/interpreter.h"
+
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -7,10 +10,11 @@ namespace platform {
 
 namespace {
 
-// $1 is the line. The key is read without echo and without waiting for
-// Enter; where standard input is no terminal, the read ends at once.
-const char *const kHoldScript = "/bin/sh -c \"$1\"\n"
-                                "printf '\\n%s' \"$2\"\n"
+// $1 is the interpreter, $2 the line. The key is read without echo and
+// without waiting for Enter; where standard input is no terminal, the read
+// ends at once.
+const char *const kHoldScript = "\"$1\" -c \"$2\"\n"
+                                "printf '\\n%s' \"$3\"\n"
                                 "stty -icanon -echo 2>/dev/null\n"
                                 "dd bs=1 count=1 >/dev/null 2>&1\n";
 
@@ -31,14 +35,14 @@ QString FindTerminal()
 
 QString TerminalHoldMessage()
 {
-    return QStringLiteral("[何かキーを押すとウィンドウを閉じます]");
+    return QCoreApplication::translate("platform", "[何かキーを押すとウィンドウを閉じます]");
 }
 
 QStringList TerminalArguments(const QString &line)
 {
-    return {QStringLiteral("-e"), QStringLiteral("/bin/sh"),      QStringLiteral("-c"),
-            QString::fromUtf8(kHoldScript), QStringLiteral("sh"), line,
-            TerminalHoldMessage()};
+    return {QStringLiteral("-e"),           QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+            QString::fromUtf8(kHoldScript), QStringLiteral("sh"),      CommandInterpreter(),
+            line,                           TerminalHoldMessage()};
 }
 
 bool StartInTerminal(const QString &terminal, const QString &line, const QString &folder)

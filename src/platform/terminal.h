@@ -11,11 +11,12 @@ namespace platform {
 // PATH, else xterm on the PATH. Empty when there is none.
 QString FindTerminal();
 
-// What the terminal is given: -e /bin/sh -c SCRIPT sh LINE MESSAGE. The script runs
-// the line as `/bin/sh -c LINE` would, the line handed over as an argument
-// and never spliced into the script, so no quote, comment or exit in it
-// changes what runs around it; then it holds the window open until a key
-// is pressed.
+// What the terminal is given: -e /bin/sh -c SCRIPT sh INTERPRETER LINE
+// MESSAGE, INTERPRETER being CommandInterpreter(). The script runs the line
+// as `INTERPRETER -c LINE` would, the line handed over as an argument and
+// never spliced into the script, so no quote, comment or exit in it changes
+// what runs around it; then it holds the window open until a key is
+// pressed.
 QStringList TerminalArguments(const QString &line);
 
 // What the held window says under the line's output.

@@ -1,5 +1,6 @@
 #include "runner/capturenotice.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 
@@ -17,22 +18,22 @@ QString bytesText(qint64 bytes)
 
 QString OverBudgetNotice(qint64 leftOutBytes)
 {
-    return QStringLiteral("出力が上限を超えたため、残りの %1 バイトは表示しません").arg(bytesText(leftOutBytes));
+    return QCoreApplication::translate("runner", "出力が上限を超えたため、残りの %1 バイトは表示しません").arg(bytesText(leftOutBytes));
 }
 
 QString EndedEarlyNotice(qint64 leftOutBytes)
 {
-    return QStringLiteral("中断したため、残りの %1 バイトは表示しません").arg(bytesText(leftOutBytes));
+    return QCoreApplication::translate("runner", "中断したため、残りの %1 バイトは表示しません").arg(bytesText(leftOutBytes));
 }
 
 QString FolderFullNotice()
 {
-    return QStringLiteral("一時フォルダーの空き容量が足りないため、出力が途中で切れている可能性があります");
+    return QCoreApplication::translate("runner", "一時フォルダーの空き容量が足りないため、出力が途中で切れている可能性があります");
 }
 
 QString ReadFailureNotice()
 {
-    return QStringLiteral("出力を最後まで読み取れなかったため、出力が途中で切れている可能性があります");
+    return QCoreApplication::translate("runner", "出力を最後まで読み取れなかったため、出力が途中で切れている可能性があります");
 }
 
 QByteArray NoticeLines(const CaptureEnd &end, bool outputEndsLine)

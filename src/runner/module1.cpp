@@ -65,15 +65,18 @@ public:
 
 void RunCapturedCommand(const QString &commandLine, screen::CommandOutput &target, const CaptureOptions &options)
 {
-    // The file exists, empty, before the interpreter starts: the redirection
-    // appends to it, and so does the interpreter's own output.
+    // The file exists, empty, before the interpreter starts: the line's
+    // output and the interpreter's own append to it.
     platform::TemporaryOutputFile output;
     runner::CaptureReader reader(output, options.budget);
     runner::LiveCapture live(reader, target);
-    const QString text = runner::BuildCommandText(commandLine, platform::InterpreterOutputPath());
-    const platform::RunOutcome outcome =
-        platform::Run(text, output.appendDescriptor(),
-                      {.wait = options.wait, .work = &live, .verbatimFrom = runner::RedirectionStart(commandLine)});
+    const bool follow = options.directoryReport >= 0;
+    const platform::RunOutcome outcome = platform::Run(
+        follow ? runner::BuildFollowingCommandText() : runner::BuildCommandText(commandLine), output.appendDescriptor(),
+        {.wait = options.wait,
+         .work = &live,
+         .reportFd = options.directoryReport,
+         .parameters = follow ? QStringList{platform::ExpandEnvironmentReferences(commandLine)} : QStringList()});
 
     // The command has run: from here on every trouble is a notice line.
     if (!live.started()) {

@@ -18,6 +18,10 @@ struct CaptureOptions
     // shows the output as it comes.
     platform::ProcessWait *wait = nullptr;
     qsizetype budget = runner::kOutputBudget;
+    // A descriptor (platform::ReportChannel) to which the interpreter writes
+    // the directory it ends in, when it exits; the line itself runs as ever.
+    // -1: none.
+    int directoryReport = -1;
 };
 
 // Runs commandLine through the command interpreter with standard output and

@@ -16,6 +16,10 @@ namespace settings {
 class PersistentWindow : public virtual screen::DirectoryLabel, public virtual screen::HistoryList
 {
 public:
+    // False where the window system neither tells nor sets where a window
+    // stands (a Wayland compositor): the save then writes back the position
+    // the restore read.
+    virtual bool positionKnown() const = 0;
     virtual float windowLeftTwips() const = 0;
     virtual void setWindowLeftTwips(float twips) = 0;
     virtual float windowTopTwips() const = 0;
@@ -54,6 +58,10 @@ public:
     virtual void setSavePath(const QString &path) = 0;
 
     virtual QString applicationFolder() const = 0;
+
+    // The XPOS and YPOS texts the restore read, empty when there were none.
+    QString positionReadLeft;
+    QString positionReadTop;
 };
 
 } // namespace settings

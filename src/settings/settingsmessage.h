@@ -19,6 +19,10 @@ QString UnsafePathMessage(const QString &path, const platform::PathHazard &hazar
 // go to the own file.
 QString SavedElsewhereMessage(const QString &designed, const QString &own);
 
+// The designed file is not the user's own (hazard says why), so it is left
+// as it is, unread, and the settings go to the own file.
+QString NotOwnDesignedFileMessage(const QString &designed, const QString &own, const platform::PathHazard &hazard);
+
 // The save failed.
 QString NotSavedMessage(const QString &path);
 

@@ -91,10 +91,17 @@ void makeFolders(const QString &folder)
     ::mkdir(QFile::encodeName(folder).constData(), kPrivateFolderMode);
 }
 
+// A designed file is read only where it is the user's: no other user owns
+// it, may write it, or planted a link to it.
+bool isOwnReadableSettingsFile(const QString &designed)
+{
+    return isReadableSettingsFile(designed) && !platform::HazardOfFile(designed);
+}
+
 bool designedFileUsable(const QString &designed)
 {
     return !IsInstalledCopy() && canCreateFilesIn(ApplicationFolder())
-           && (isMissing(designed) || isReadableSettingsFile(designed));
+           && (isMissing(designed) || isOwnReadableSettingsFile(designed));
 }
 
 } // namespace
@@ -130,7 +137,7 @@ QString SettingsFilePath()
     // With nowhere else to go, a designed file that can be written is written
     // in place.
     if (!canBeMadeAndWritten(QFileInfo(own).path()) && !isWritableRegularFile(own) && isWritableRegularFile(designed)
-        && isReadableSettingsFile(designed))
+        && isOwnReadableSettingsFile(designed))
         return designed;
     return own;
 }
@@ -141,7 +148,13 @@ QString SettingsReadPath()
     const QString designed = DesignedSettingsFilePath();
     if (path == designed)
         return path;
-    return isMissing(path) || platform::HazardOnPath(path) ? designed : path;
+    if (!isMissing(path) && !platform::HazardOnPath(path))
+        return path;
+    // The own file is not there yet, or may not be read: the designed file
+    // stands in, unless it is not the user's either.
+    if (!isReadableSettingsFile(designed) || !platform::HazardOfFile(designed))
+        return designed;
+    return isMissing(path) ? path : QString();
 }
 
 WriteTarget SettingsWriteTarget()
@@ -157,11 +170,15 @@ WriteTarget SettingsWriteTarget()
     makeFolders(QFileInfo(path).path());
     if (const auto hazard = platform::HazardOnPath(path))
         return {{}, UnsafePathMessage(path, *hazard)};
-    const bool designedUnread = !isMissing(designed) && !isReadableSettingsFile(designed);
+    const bool designedReadable = isReadableSettingsFile(designed);
+    const auto designedHazard = designedReadable ? platform::HazardOfFile(designed) : std::nullopt;
+    const bool designedUnread = !isMissing(designed) && (designedHazard || !designedReadable);
     if (isMissing(path) && !designedUnread) {
         if (const auto seed = platform::ReadRegularFile(designed, platform::kLargestProfileFile))
             platform::ReplaceFileContent(path, *seed, kPrivateFileMode);
     }
+    if (designedHazard)
+        return {path, NotOwnDesignedFileMessage(designed, path, *designedHazard)};
     return {path, designedUnread ? SavedElsewhereMessage(designed, path) : QString()};
 }
 

@@ -156,9 +156,17 @@ void RestoreState(PersistentWindow &window)
     // Every key below comes from one reading of the file.
     const mod_RGN_Proc::IniFileReading reading;
     skippingFailure([&] { window.setDirectoryCaption(platform::CurrentDirectory()); });
-    if (ReadSetting(kSection, QStringLiteral("XPOS")).isEmpty())
+    window.positionReadLeft = ReadSetting(kSection, QStringLiteral("XPOS"));
+    window.positionReadTop = ReadSetting(kSection, QStringLiteral("YPOS"));
+    if (window.positionReadLeft.isEmpty()) {
         restoreFirstStart(window);
-    else
+        // Where the window system cannot tell the position, the one opened
+        // at is kept for the save, so that the next start is no first start.
+        if (!window.positionKnown()) {
+            window.positionReadLeft = PositionText(window.windowLeftTwips());
+            window.positionReadTop = PositionText(window.windowTopTwips());
+        }
+    } else
         restoreLaterStart(window);
     skippingFailure([&] { window.setDirectoryCaption(platform::CurrentDirectory()); });
 }
@@ -168,9 +176,16 @@ void SaveState(PersistentWindow &window)
     // Every key goes into one image of the file, put in place once.
     try {
         mod_RGN_Proc::IniEntries entries;
-        const QPointF position = savedPosition(window);
-        entries.append({QStringLiteral("XPOS"), PositionText(float(position.x()))});
-        entries.append({QStringLiteral("YPOS"), PositionText(float(position.y()))});
+        // A position the window system cannot tell is not guessed: the one
+        // read goes back as it was.
+        if (!window.positionKnown() && !window.positionReadLeft.isEmpty()) {
+            entries.append({QStringLiteral("XPOS"), window.positionReadLeft});
+            entries.append({QStringLiteral("YPOS"), window.positionReadTop});
+        } else {
+            const QPointF position = savedPosition(window);
+            entries.append({QStringLiteral("XPOS"), PositionText(float(position.x()))});
+            entries.append({QStringLiteral("YPOS"), PositionText(float(position.y()))});
+        }
         // A current directory removed under the program cannot be read back;
         // the old LASTCPATH then stays, and the rest is still saved.
         try {

@@ -20,7 +20,9 @@ void RestoreState(PersistentWindow &window);
 // SAVEPATH and one COMBO key per history entry, in that order, then WIDTH,
 // HEIGHT and PANEZOOM, all put into the file at once. A position that leaves
 // the title bar on no screen is saved as the one the next start would open
-// at. History keys at or above the list's count stay as an earlier run left
+// at. Where the window system cannot tell the position, XPOS and YPOS are
+// written as the restore read them (the position opened at, when it read
+// none). History keys at or above the list's count stay as an earlier run left
 // them.
 void SaveState(PersistentWindow &window);
 

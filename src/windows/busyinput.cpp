@@ -1,11 +1,25 @@
 #include "windows/busyinput.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
 namespace windows {
+
+namespace {
+
+// The text box a key is for: a line edit, or the edit of a combo box.
+QLineEdit *textBoxOf(QObject *receiver)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(receiver))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(receiver);
+}
+
+} // namespace
 
 BusyInput::BusyInput(QWidget *window, QWidget *liveArea, QKeySequence closeKey)
     : QObject(window), m_window(window), m_liveArea(liveArea), m_closeKey(std::move(closeKey))
@@ -70,6 +84,15 @@ bool BusyInput::keyEvent(QObject *watched, QKeyEvent &key)
     if (passesNow(watched, key))
         return false;
     const bool press = key.type() == QEvent::KeyPress;
+    // Ctrl+C in a box with nothing selected ends the command, as in a
+    // terminal; with a selection it copies now.
+    if (QLineEdit *box = textBoxOf(watched); box && key.matches(QKeySequence::Copy)) {
+        if (box->hasSelectedText())
+            return false;
+        if (press && !key.isAutoRepeat())
+            Q_EMIT escapePressed();
+        return true;
+    }
     if (key.key() == Qt::Key_Escape) {
         if (press && !key.isAutoRepeat())
             Q_EMIT escapePressed();

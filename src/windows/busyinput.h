@@ -16,8 +16,9 @@ namespace windows {
 // window whose thread is busy would not: keys are kept and delivered in order
 // once the command has ended, mouse clicks are dropped, and a close request of
 // the window is carried out afterwards. Esc is the exception: it asks for the
-// command to end now, and so does a second close request; the close key asks
-// for a close as the close box does.
+// command to end now, and so do Ctrl+C in the command box with nothing
+// selected there (with a selection it copies at once) and a second close
+// request; the close key asks for a close as the close box does.
 //
 // The live area (the output pane, which only shows and finds) goes on working:
 // its mouse and its keys act at once, but for the menu key, and Esc on the
@@ -35,7 +36,7 @@ public:
     void end();
 
 Q_SIGNALS:
-    // The command should end now: Esc, or a close asked for twice.
+    // The command should end now: Esc, Ctrl+C, or a close asked for twice.
     void escapePressed();
     // A close request is held until the command has ended.
     void closeHeld();

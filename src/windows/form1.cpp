@@ -4,6 +4,7 @@
 #include "dialogs/label1_dblclick.h"
 #include "forms/twips.h"
 #include "icon/programicon.h"
+#include "notify/desktopnotification.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
 #include "runner/commandtext.h"
@@ -15,6 +16,7 @@
 #include "windows/layoutrule.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -94,6 +96,7 @@ void Form1::createControls()
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     connect(Text2, &pane::OutputPane::typed, this, &Form1::typeInTheBox);
+    connect(Text2, &pane::OutputPane::commandEnded, this, &Form1::tellLongCommandEnd);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -155,7 +158,7 @@ void Form1::createMenuKeys()
 
 QString Form1::ClosingAfterCommandMessage()
 {
-    return QStringLiteral("コマンドが終わるとウィンドウを閉じます (Esc またはもう一度閉じると今すぐ終了します)");
+    return QCoreApplication::translate("windows", "コマンドの終了後に閉じます (Esc か再度閉じると即終了)");
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -202,8 +205,11 @@ void Form1::SaveState()
 {
     settings::SaveState(*this);
     if (const int error = m_longHistory.save())
-        std::fprintf(stderr, "quorvel: 履歴を保存できません (%s): %s\n",
-                     QFile::encodeName(m_longHistory.path()).constData(), std::strerror(error));
+        std::fprintf(stderr, "quorvel: %s\n",
+                     QCoreApplication::translate("windows", "履歴を保存できません (%1): %2")
+                         .arg(m_longHistory.path(), QString::fromLocal8Bit(std::strerror(error)))
+                         .toLocal8Bit()
+                         .constData());
 }
 
 void Form1::QueryUnload(int &, int)
@@ -384,6 +390,7 @@ void Form1::Combo1_KeyPress(const qint16 &keyAscii)
     if (keyAscii == 13) {
         recordInLongHistory(commandText());
         Text2->clearExitStatus();
+        m_longCommand.started(commandText());
     }
     console::ExecuteCommandLine(*this, keyAscii);
 }
@@ -392,6 +399,16 @@ void Form1::recordInLongHistory(const QString &line)
 {
     if (runner::FitsOneArgument(line))
         m_longHistory.add(line);
+}
+
+void Form1::tellLongCommandEnd(const screen::OutputEnd &end)
+{
+    // At the end of the session nobody is there to tell.
+    const std::optional<QString> message = m_longCommand.ended(end);
+    if (!message || isActiveWindow() || m_sessionEnding)
+        return;
+    QApplication::alert(this);
+    notify::SendDesktopNotification(*message);
 }
 
 void Form1::typeInTheBox(const QKeyEvent &key)

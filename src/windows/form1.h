@@ -7,6 +7,8 @@
 #include "console/longhistory.h"
 #include "dialogs/folderbrowserscreen.h"
 #include "forms/forms.h"
+#include "forms/twips.h"
+#include "notify/longcommand.h"
 #include "platform/eventloopwait.h"
 #include "settings/persistentwindow.h"
 
@@ -64,6 +66,10 @@ public:
     // The state kept across starts: the settings and the long history.
     void SaveState();
 
+    // The command now running, for telling its end when it ran long; tests
+    // set its clock.
+    notify::LongCommand &longCommand() { return m_longCommand; }
+
     // Mouse button codes as the handlers see them.
     enum ButtonCode { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
     void Form_MouseDown(int button, int shift, float x, float y);
@@ -89,6 +95,7 @@ public:
     platform::ProcessWait *commandWait() override { return &m_commandWait; }
 
     // PersistentWindow
+    bool positionKnown() const override { return forms::WindowPositionsKnown(); }
     float windowLeftTwips() const override { return Left(); }
     void setWindowLeftTwips(float twips) override { setLeft(twips); }
     float windowTopTwips() const override { return Top(); }
@@ -146,6 +153,9 @@ private:
     void runInTerminal();
     // A line Enter takes goes to the long history too.
     void recordInLongHistory(const QString &line);
+    // A command that ran long and ends while the window is not active asks
+    // for attention and is told on the desktop, but at the session's end.
+    void tellLongCommandEnd(const screen::OutputEnd &end);
     // A key typed in the pane goes to the end of the box, which takes the focus.
     void typeInTheBox(const QKeyEvent &key);
     void openContextMenuOf(QWidget *widget, const QPoint &at);
@@ -159,6 +169,7 @@ private:
     CompletionPopup *m_completionPopup = nullptr;
     console::LongHistory m_longHistory;
     HistorySearchBar *m_historySearch = nullptr;
+    notify::LongCommand m_longCommand;
     bool m_sessionEnding = false;
     // An outer size, in pixels, set before the frame was known.
     std::optional<QSize> m_pendingOuterSize;

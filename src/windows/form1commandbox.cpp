@@ -121,7 +121,7 @@ void Form1::searchHistory()
 
 QString Form1::NoTerminalMessage()
 {
-    return QStringLiteral("端末が見つかりません ($TERMINAL、x-terminal-emulator、xterm のいずれもありません)");
+    return QCoreApplication::translate("windows", "端末が見つかりません ($TERMINAL、x-terminal-emulator、xterm のいずれもありません)");
 }
 
 void Form1::runInTerminal()
@@ -130,6 +130,7 @@ void Form1::runInTerminal()
     if (line.trimmed().isEmpty())
         return;
     if (!runner::FitsOneArgument(line)) {
+        console::AddToHistory(*this);
         setOutputText(console::TooLongLineMessage(line));
         setCommandText(QString());
         return;

@@ -5,6 +5,7 @@
 #include "icon/programicon.h"
 #include "version/project.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,7 +70,7 @@ frm_Version &frm_Version::Get()
 
 void frm_Version::setFixedFrame()
 {
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(QCoreApplication::translate("windows", "バージョン情報"));
     setWindowIcon(icon::ProgramIcon());
     setFixedSize(forms::TwipsToPixelsX(3945), forms::TwipsToPixelsY(1125));
 }

@@ -4,6 +4,7 @@
 #include "windows/frm_version.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -31,11 +32,11 @@ void frmMenu::createMenu()
 {
     mpop = new QMenu(QStringLiteral("mpop"), this);
     mpop->setObjectName(QStringLiteral("mpop"));
-    fsav = addCommand(QStringLiteral("fsav"), QStringLiteral("結果をファイルに出力"), SaveKey(), &frmMenu::fsav_Click);
+    fsav = addCommand(QStringLiteral("fsav"), QCoreApplication::translate("windows", "結果をファイルに出力"), SaveKey(), &frmMenu::fsav_Click);
     sep002 = addSeparator(QStringLiteral("sep002"));
-    mver = addCommand(QStringLiteral("mver"), QStringLiteral("バージョン情報"), VersionKey(), &frmMenu::mver_Click);
+    mver = addCommand(QStringLiteral("mver"), QCoreApplication::translate("windows", "バージョン情報"), VersionKey(), &frmMenu::mver_Click);
     sep001 = addSeparator(QStringLiteral("sep001"));
-    mend = addCommand(QStringLiteral("mend"), QStringLiteral("終了"), EndKey(), &frmMenu::mend_Click);
+    mend = addCommand(QStringLiteral("mend"), QCoreApplication::translate("windows", "終了"), EndKey(), &frmMenu::mend_Click);
 }
 
 QKeySequence frmMenu::SaveKey()

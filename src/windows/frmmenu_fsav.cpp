@@ -6,6 +6,7 @@
 #include "settings/applicationpath.h"
 #include "windows/form1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -40,8 +41,8 @@ QString initialFolder(const Form1 *main)
 void frmMenu::fsav_Click()
 {
     const mod_OpenSaveFile::FilterList filters{
-        {QStringLiteral("ﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
-        {QStringLiteral("すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
+        {QCoreApplication::translate("windows", "ﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
+        {QCoreApplication::translate("windows", "すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
     };
     const QString path = mod_OpenSaveFile::ShowSaveDialog(this, filters, initialFolder(m_main), QStringLiteral("*.txt"));
     if (path.isEmpty() || !m_main)

@@ -22,7 +22,7 @@ bool isCtrl(const QKeyEvent &key, Qt::Key which)
 
 QString notFoundText()
 {
-    return QStringLiteral("見つかりません");
+    return QCoreApplication::translate("windows", "見つかりません");
 }
 
 } // namespace
@@ -37,7 +37,7 @@ HistorySearchBar::HistorySearchBar(QComboBox *box, QWidget *parent) : QFrame(par
 
 void HistorySearchBar::createControls()
 {
-    m_prompt = new QLabel(QStringLiteral("履歴を検索:"), this);
+    m_prompt = new QLabel(QCoreApplication::translate("windows", "履歴を検索:"), this);
     m_prompt->setObjectName(QStringLiteral("historySearchPrompt"));
 
     m_query = new QLineEdit(this);
@@ -45,7 +45,7 @@ void HistorySearchBar::createControls()
     m_query->setFrame(false);
     m_query->setAccessibleName(m_prompt->text());
     m_query->setToolTip(
-        QStringLiteral("履歴から探す文字列 (Ctrl+R: さらに古い行 / Enter: 実行 / Esc: 入力欄へ / Ctrl+G: 取り消し)"));
+        QCoreApplication::translate("windows", "履歴から探す文字列 (Ctrl+R: さらに古い行 / Enter: 実行 / Esc: 入力欄へ / Ctrl+G: 取り消し)"));
     m_query->installEventFilter(this);
     m_prompt->setBuddy(m_query);
     connect(m_query, &QLineEdit::textChanged, this, &HistorySearchBar::queryChanged);

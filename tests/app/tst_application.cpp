@@ -30,6 +30,21 @@ bool waitForLine(QProcess &child, const QByteArray &line, QByteArray &output)
     return true;
 }
 
+void setOrRemove(QProcessEnvironment &environment, const QString &name, const QString &value)
+{
+    if (value.isNull())
+        environment.remove(name);
+    else
+        environment.insert(name, value);
+}
+
+// What the pane showed in "shown" mode, from the child's standard output.
+QByteArray paneShown(const QByteArray &output)
+{
+    const qsizetype at = output.indexOf("shown\n");
+    return at < 0 ? QByteArray() : output.mid(at + 6);
+}
+
 // An X server of the test's own; its display, or an empty text.
 QString startXServer(QProcess &server)
 {
@@ -155,6 +170,94 @@ private Q_SLOTS:
         }
     }
 
+    // A line runs in $ComSpec when it is set, else in the login shell when
+    // $SHELL names one of the POSIX family, else in /bin/sh: the program as
+    // a user starts it, the line entered in its window.
+    void linesRunInTheUsersShell_data()
+    {
+        QTest::addColumn<QString>("comSpec"); // null: not set
+        QTest::addColumn<QString>("shell");   // null: not set
+        QTest::addColumn<QString>("interpreter");
+        QTest::addColumn<QByteArray>("hereString"); // how `cat <<< hi` begins the pane
+        const QString none;
+        const QByteArray syntaxError("/bin/sh: 1: eval: Syntax error: redirection unexpected\n");
+        QTest::newRow("SHELL=/bin/bash") << none << "/bin/bash" << "/bin/bash" << QByteArray("hi\n");
+        QTest::newRow("SHELL=/usr/bin/fish") << none << "/usr/bin/fish" << "/bin/sh" << syntaxError;
+        QTest::newRow("SHELL not set") << none << none << "/bin/sh" << syntaxError;
+        QTest::newRow("ComSpec set wins") << "/bin/sh" << "/bin/bash" << "/bin/sh" << syntaxError;
+    }
+    void linesRunInTheUsersShell()
+    {
+        QFETCH(QString, comSpec);
+        QFETCH(QString, shell);
+        QFETCH(QString, interpreter);
+        QFETCH(QByteArray, hereString);
+        QProcessEnvironment environment = childEnvironment();
+        setOrRemove(environment, QStringLiteral("ComSpec"), comSpec);
+        setOrRemove(environment, QStringLiteral("SHELL"), shell);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(settingsFolder());
+        child.start(appChildPath(), {settingsFolder(), QStringLiteral("shown"),
+                                     QStringLiteral("(eval 'cat <<< hi') 2>&1; echo \"$0\"; echo @end@")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray pane = paneShown(child.readAllStandardOutput());
+        QVERIFY2(pane.startsWith(hereString), pane.constData());
+        QVERIFY2(pane.contains('\n' + interpreter.toUtf8() + "\n@end@"), pane.constData());
+    }
+
+    // Binary output through the window on an X server: Qt's notes on fonts
+    // without OpenType tables for a script stay off standard error, unless
+    // the user's own logging rules ask for them; the program's own messages
+    // stay. The output's first line, in view, holds Syriac, Thaana and N'Ko
+    // letters, which the pane's fonts lack, so the notes come for certain.
+    void standardErrorStaysQuiet_data()
+    {
+        QTest::addColumn<QString>("rules"); // QT_LOGGING_RULES, null: not set
+        QTest::addColumn<bool>("settingsReadable");
+        QTest::addColumn<bool>("fontNotes");
+        const QString none;
+        QTest::newRow("binary output") << none << true << false;
+        QTest::newRow("other rules of the user") << "qt.qpa.*=false" << true << false;
+        QTest::newRow("the user's rules win") << "qt.text.font.db.warning=true" << true << true;
+        QTest::newRow("the program's own messages stay") << none << false << false;
+    }
+    void standardErrorStaysQuiet()
+    {
+        static const QString kBinaryOutput = QStringLiteral(
+            "printf '\\334\\200\\336\\200\\337\\200\\n'; head -c 200000 /dev/urandom; printf '\\030\\033\\\\\\n@end@\\n'");
+        QFETCH(QString, rules);
+        QFETCH(bool, settingsReadable);
+        QFETCH(bool, fontNotes);
+        if (!settingsReadable)
+            QVERIFY(QDir().mkdir(settingsFile()));
+        QProcess xServer;
+        const QString display = startXServer(xServer);
+        QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+        QProcessEnvironment environment = childEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        setOrRemove(environment, QStringLiteral("QT_LOGGING_RULES"), rules);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(settingsFolder());
+        child.start(appChildPath(), {settingsFolder(), QStringLiteral("shown"),
+                                     kBinaryOutput});
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(120000);
+        if (!ended)
+            child.kill();
+        QVERIFY2(ended, "the window did not show the output");
+        const QByteArray errors = child.readAllStandardError();
+        QVERIFY(!paneShown(child.readAllStandardOutput()).isEmpty());
+        QCOMPARE(errors.contains("OpenType support missing"), fontNotes);
+        QCOMPARE(errors.contains(QStringLiteral("設定を").toUtf8()), !settingsReadable);
+        xServer.terminate();
+        QVERIFY(xServer.waitForFinished());
+    }
+
     // A command that used up the user's process limit leaves Qt no thread to
     // make: painting and converting large images still finish, and the window
     // still closes. Run as the other user, since root is not held to the
@@ -181,7 +284,8 @@ private Q_SLOTS:
         const QByteArray output = child.readAllStandardOutput();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(output, QByteArray("limited\npainted\nqueryunload Form1\n"));
+        QVERIFY2(output.startsWith("limited\npainted\nqueryunload Form1\ngeometry ") && output.count('\n') == 4,
+                 output.constData());
         QVERIFY(readFile(settingsFile()).startsWith("[Data]\nXPOS="));
     }
 

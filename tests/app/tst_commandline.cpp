@@ -19,7 +19,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errors"); // a pattern for standard error
 
         const QString nothing = QStringLiteral("^$");
-        const QString help = QStringLiteral("^Usage: \\S*quorvel \\[options\\]\\n.*"
+        const QString help = QStringLiteral("^Usage: quorvel \\[options\\]\\n.*"
                                             "-h, --help +Show this help and exit\\.\\n.*"
                                             "-v, --version +Show the version and exit\\.\\n$");
         const QString version = QStringLiteral("^quorvel ") + QRegularExpression::escape(QStringLiteral(QUORVEL_VERSION))

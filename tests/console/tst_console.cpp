@@ -5,12 +5,20 @@
 #include "platform/launcher.h"
 #include "platform/tempfile.h"
 
+#include "otheruser.h"
+#include "sharedfolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +51,28 @@ struct ScreenFixture : console::ConsoleScreen, screen::CommandOutput
         console::ExecuteCommandLine(*this, 13);
     }
 };
+
+// Every file in folder, by name, with its content.
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(dir.filePath(name));
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)"));
+    }
+    return files;
+}
+
+void seedFolder(const QString &folder)
+{
+    QVERIFY(QDir().mkpath(folder));
+    for (const auto &[name, content] : {std::pair{"keep.txt", "old\n"}, std::pair{"d.txt", "pear\napple\nfig\n"}}) {
+        QFile file(QDir(folder).filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(qstrlen(content)));
+    }
+}
 
 QStringList letters(const char *chars)
 {
@@ -87,7 +117,9 @@ private Q_SLOTS:
         using K = console::LineKind;
         QTest::newRow("CD ..") << "CD .." << K::Directory;
         QTest::newRow("Cd ..") << "Cd .." << K::Directory;
-        QTest::newRow("cd alone") << "cd" << K::Command;
+        QTest::newRow("cd alone") << "cd" << K::Directory;
+        QTest::newRow("CD alone") << "CD" << K::Directory;
+        QTest::newRow("cd with a tab") << "cd\tx" << K::Command;
         QTest::newRow("cd..") << "cd.." << K::Command;
         QTest::newRow("cd backslash") << "cd\\" << K::Command;
         QTest::newRow("blank before cd") << " cd x" << K::Command;
@@ -173,11 +205,15 @@ private Q_SLOTS:
         QTest::newRow("Cd ..") << "Cd .." << kept << ".";
         QTest::newRow("cd x with two blanks") << "cd  x" << kept << "sub/ x";
         QTest::newRow("cd.. goes to the shell") << "cd.." << QByteArray("cd..: not found") << "sub";
-        QTest::newRow("shell cd stays there") << "cd" << QByteArray() << "sub";
+        QTest::newRow("cd alone goes home") << "cd" << kept << ".";
         QTest::newRow("drive slash") << "/:" << kept << "sub";
-        QTest::newRow("cd nosuch") << "cd nosuch" << QByteArray("'cd nosuch' コマンドは受け付けません") << "";
-        QTest::newRow("cd and blank") << "cd " << QByteArray("'cd ' コマンドは受け付けません") << "";
-        QTest::newRow("cd with quotes") << "cd \"..\"" << QByteArray("'cd \"..\"' コマンドは受け付けません") << "";
+        QTest::newRow("cd nosuch") << "cd nosuch"
+                                   << (console::CommandFailureMessage(QStringLiteral("cd nosuch")) + QLatin1Char('\n')
+                                       + console::DirectoryRefusalReason(console::DirectoryRefusal::Missing))
+                                          .toUtf8()
+                                   << "";
+        QTest::newRow("cd and blank goes home") << "cd " << kept << ".";
+        QTest::newRow("cd with quotes") << "cd \"..\"" << kept << ".";
         QTest::newRow("e:") << "e:" << QByteArray("'e:' コマンドは受け付けません") << "";
         QTest::newRow("1:") << "1:" << QByteArray("'1:' コマンドは受け付けません") << "";
         QTest::newRow("d:\\temp") << "d:\\temp" << QByteArray("'d:\\temp' コマンドは受け付けません") << "";
@@ -189,7 +225,10 @@ private Q_SLOTS:
         QFETCH(QString, directory);
         ScreenFixture screen;
         screen.history = letters("ab");
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
         screen.enter(line);
+        qputenv("HOME", oldHome);
 
         QCOMPARE(screen.command, QString());
         QCOMPARE(screen.history.value(0), line);
@@ -229,28 +268,66 @@ private Q_SLOTS:
         QCOMPARE(screen.history.value(0), line);
     }
 
-    // A line runs when the argument the kernel is given for it (its UTF-8
-    // bytes, the redirection pieces and the terminating NUL) fits the
-    // kernel's 131,072 bytes; any longer line is refused with the too-long
-    // message, never run cut and never failed with the generic message.
+    // The line goes to the interpreter as it was typed, nothing added: the
+    // pane and the files the line writes are what `/bin/sh -c LINE` gives run
+    // directly in a folder alike.
+    void runsAsTyped_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("redirection to a file") << "echo new > keep.txt";
+        QTest::newRow("sort into a file") << "sort d.txt > sorted.txt";
+        QTest::newRow("standard error to /dev/null") << "echo x; ls /nonexistent 2>/dev/null";
+        QTest::newRow("printf, then a trailing backslash") << "printf abc; echo x\\";
+        QTest::newRow("a trailing backslash") << "echo foo\\";
+        QTest::newRow("a comment") << "echo one; echo two #c";
+        QTest::newRow("ends in a digit") << "echo 1";
+        QTest::newRow("ends in a blank and a digit") << "echo x 2";
+        QTest::newRow("exec joins standard error") << "exec 2>&1; echo e >&2";
+    }
+    void runsAsTyped()
+    {
+        QFETCH(QString, line);
+        const QString direct = m_dir->filePath(QStringLiteral("direct"));
+        const QString ours = m_dir->filePath(QStringLiteral("ours"));
+        seedFolder(direct);
+        seedFolder(ours);
+
+        QProcess shell;
+        shell.setWorkingDirectory(direct);
+        shell.setProcessChannelMode(QProcess::MergedChannels);
+        shell.setStandardInputFile(QProcess::nullDevice());
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+        QVERIFY(shell.waitForFinished());
+        const QByteArray printed = shell.readAll();
+
+        platform::ChangeDirectory(ours);
+        ScreenFixture screen;
+        screen.enter(line);
+        QCOMPARE(screen.output, printed);
+        QCOMPARE(filesIn(ours), filesIn(direct));
+        QCOMPARE(screen.history.value(0), line);
+    }
+
+    // A line runs when the argument the kernel is given for it, its UTF-8
+    // bytes and the terminating NUL, fits the kernel's 131,072 bytes; any
+    // longer line is refused with the too-long message, never run cut and
+    // never failed with the generic message. Either way it is in the history.
     void lineLength_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("accepted");
-        // ">>/dev/fd/10 2<&1" and the NUL follow the line; a blank comes
-        // first when it ends in a digit.
-        const qsizetype longest = platform::kArgumentLimit - 18;
+        const qsizetype longest = platform::kArgumentLimit - 1;
         const QString head = QStringLiteral("touch ran; : ");
         const auto padded = [&](qsizetype bytes, const QString &tail = QString()) {
             return head + QString(bytes - head.size() - tail.toUtf8().size(), QLatin1Char('x')) + tail;
         };
         QTest::newRow("40,000 characters") << padded(40000) << true;
-        QTest::newRow("the longest line") << padded(longest) << true;
-        QTest::newRow("one byte over") << padded(longest + 1) << false;
-        QTest::newRow("the longest line ending in a digit") << padded(longest - 1, QStringLiteral("7")) << true;
-        QTest::newRow("ending in a digit, one byte over") << padded(longest, QStringLiteral("7")) << false;
+        QTest::newRow("131,071 bytes: the longest line") << padded(longest) << true;
+        QTest::newRow("131,072 bytes: one byte over") << padded(longest + 1) << false;
+        QTest::newRow("the longest line ending in a digit") << padded(longest, QStringLiteral("7")) << true;
+        QTest::newRow("ending in a digit, one byte over") << padded(longest + 1, QStringLiteral("7")) << false;
         QTest::newRow("the longest line, a 3-byte character last") << padded(longest, QStringLiteral("あ")) << true;
-        QTest::newRow("echo and 131,051 letters") << QStringLiteral("echo ") + QString(131051, QLatin1Char('a')) << false;
+        QTest::newRow("a 3-byte character last, one byte over") << padded(longest + 1, QStringLiteral("あ")) << false;
         QTest::newRow("50,003 hiragana") << QStringLiteral("touch ran; : ") + QString(50003, QChar(0x3042)) << false;
         QTest::newRow("131,072 characters") << padded(platform::kArgumentLimit) << false;
         QTest::newRow("far over the limit") << padded(4 * platform::kArgumentLimit) << false;
@@ -270,36 +347,178 @@ private Q_SLOTS:
         screen.enter(line);
         qunsetenv("QUORVEL_TEST_LONG_VALUE");
         QCOMPARE(screen.command, QString());
+        QCOMPARE(screen.history.value(0), line);
+        QCOMPARE(screen.history.size(), 3);
         // The marker file shows whether the line ran.
         if (accepted) {
-            QCOMPARE(screen.history.value(0), line);
             QVERIFY2(QFile::exists(QStringLiteral("ran")), screen.output.left(200).constData());
             return;
         }
-        QCOMPARE(screen.history, letters("ab"));
         QCOMPARE(QString::fromUtf8(screen.output), console::TooLongLineMessage(line));
         QCOMPARE(screen.label, QStringLiteral("previous label"));
         QVERIFY(!QFile::exists(QStringLiteral("ran")));
     }
 
-    // The message says how many bytes the line may have: the kernel's limit
-    // less the redirection pieces and the NUL.
+    // The message says how many bytes a line may have: the kernel's limit
+    // less the NUL.
     void tooLongLineMessage_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("message");
         QTest::newRow("Japanese") << QStringLiteral("echo ") + QString(200000, QChar(0x3042))
                                   << QStringLiteral("'echo ") + QString(35, QChar(0x3042))
-                                         + QStringLiteral("…' コマンドが長すぎるため受け付けません（131054 バイトまで）");
+                                         + QStringLiteral("…' コマンドが長すぎるため受け付けません（131071 バイトまで）");
         QTest::newRow("ending in a digit") << QStringLiteral("echo ") + QString(200000, QLatin1Char('1'))
                                            << QStringLiteral("'echo ") + QString(35, QLatin1Char('1'))
-                                                  + QStringLiteral("…' コマンドが長すぎるため受け付けません（131053 バイトまで）");
+                                                  + QStringLiteral("…' コマンドが長すぎるため受け付けません（131071 バイトまで）");
     }
     void tooLongLineMessage()
     {
         QFETCH(QString, line);
         QFETCH(QString, message);
         QCOMPARE(console::TooLongLineMessage(line), message);
+    }
+
+    // A cd line whose literal path is no folder is read as a shell user
+    // means it. The test folder is the home folder; each row starts in sub.
+    void cdAsAShellReadsIt_data()
+    {
+        QTest::addColumn<QString>("before");    // entered first, when not empty
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("directory"); // where it ends, relative to the test folder
+        QTest::addColumn<QByteArray>("output"); // the pane afterwards
+        const QByteArray kept("previous output");
+        QTest::newRow("double quotes") << "" << "cd \"../My Documents\"" << "My Documents" << kept;
+        QTest::newRow("single quotes") << "" << "cd '../My Documents'" << "My Documents" << kept;
+        QTest::newRow("a backslash") << "" << "cd ../My\\ Documents" << "My Documents" << kept;
+        QTest::newRow("a variable") << "" << "cd $HOME/src" << "src" << kept;
+        QTest::newRow("a variable in braces") << "" << "cd \"${HOME}/My Documents\"" << "My Documents" << kept;
+        QTest::newRow("two blanks") << "" << "cd  .." << "." << kept;
+        QTest::newRow("a trailing blank") << "" << "cd .. " << "." << kept;
+        QTest::newRow("a comment") << "" << "cd .. #up" << "." << kept;
+        QTest::newRow("the previous directory") << "cd ../src" << "cd -" << "sub" << kept;
+        QTest::newRow("the previous of a shell-read cd") << "cd \"../My Documents\"" << "cd -" << "sub" << kept;
+        QTest::newRow("bare cd") << "" << "cd" << "." << kept;
+        QTest::newRow("bare CD") << "" << "CD" << "." << kept;
+        QTest::newRow("a variable that is empty") << "" << "cd $QUORVEL_TEST_UNSET" << "." << kept;
+        QTest::newRow("an empty word stays") << "" << "cd \"\"" << "sub" << kept;
+        // More than one command: the line runs, and the directory follows the
+        // one the interpreter ended in.
+        QTest::newRow("cd && pwd") << "" << "cd ../src && pwd" << "src" << QByteArray("{work}/src\n");
+        QTest::newRow("cd; ls") << "" << "cd ../src; ls" << "src" << QByteArray("made.txt\n");
+        QTest::newRow("cd twice") << "" << "cd ..; cd src" << "src" << QByteArray();
+        QTest::newRow("a failing command after cd") << "" << "cd ../src && false" << "src" << QByteArray();
+        QTest::newRow("exit after cd") << "" << "cd ../src; exit 3" << "src" << QByteArray();
+        QTest::newRow("a cd that fails after one that did") << ""
+                                                           << "cd ..; cd nosuch 2>/dev/null" << "." << QByteArray();
+        QTest::newRow("a cd that fails first") << "" << "cd nosuch 2>/dev/null || pwd" << "sub" << QByteArray("{work}/sub\n");
+        QTest::newRow("the previous directory, then a command") << "cd ../src" << "cd - >/dev/null; pwd" << "sub"
+                                                                << QByteArray("{work}/sub\n");
+        // A semicolon, even quoted, makes it a line of commands: it runs.
+        QTest::newRow("a semicolon in quotes") << "" << "cd \"../a;b\"" << "a;b" << QByteArray();
+        QTest::newRow("two words") << "" << "cd -P ../src" << "src" << QByteArray();
+    }
+    void cdAsAShellReadsIt()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, line);
+        QFETCH(QString, directory);
+        QFETCH(QByteArray, output);
+        for (const char *folder : {"My Documents", "src", "a;b"})
+            QVERIFY(QDir().mkpath(m_dir->filePath(QLatin1String(folder))));
+        seedFolder(m_dir->filePath(QStringLiteral("made")));
+        QVERIFY(QFile::rename(m_dir->filePath(QStringLiteral("made/keep.txt")), m_dir->filePath(QStringLiteral("src/made.txt"))));
+        QVERIFY(QFile::rename(m_dir->filePath(QStringLiteral("made/d.txt")), m_dir->filePath(QStringLiteral("sub/file.txt"))));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+        ScreenFixture screen;
+        if (!before.isEmpty())
+            screen.enter(before);
+        screen.output = "previous output";
+        screen.enter(line);
+        qputenv("HOME", oldHome);
+
+        const QString expected = QDir::cleanPath(m_dir->filePath(directory));
+        QCOMPARE(screen.output, QByteArray(output).replace("{work}", QFile::encodeName(m_dir->path())));
+        QCOMPARE(platform::CurrentDirectory(), expected);
+        QCOMPARE(screen.label, expected);
+        QCOMPARE(screen.history.value(0), line);
+        QCOMPARE(screen.command, QString());
+    }
+
+    // A cd that still fails says so with the designed message, and why on a
+    // second line. The test folder is the home folder.
+    void cdFailureSaysWhy_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<console::DirectoryRefusal>("why");
+        using R = console::DirectoryRefusal;
+        QTest::newRow("no such folder") << "cd nosuch" << R::Missing;
+        QTest::newRow("no such folder, quoted") << "cd \"no such\"" << R::Missing;
+        QTest::newRow("no such folder, a variable") << "cd $HOME/nosuch" << R::Missing;
+        QTest::newRow("below a missing folder") << "cd nosuch/deeper" << R::Missing;
+        QTest::newRow("a file") << "cd file.txt" << R::NotAFolder;
+        QTest::newRow("a file, quoted") << "cd 'file.txt'" << R::NotAFolder;
+        QTest::newRow("below a file") << "cd file.txt/x" << R::NotAFolder;
+        QTest::newRow("no previous directory") << "cd -" << R::Missing;
+    }
+    void cdFailureSaysWhy()
+    {
+        QFETCH(QString, line);
+        QFETCH(console::DirectoryRefusal, why);
+        QVERIFY(QFile(QStringLiteral("file.txt")).open(QIODevice::WriteOnly));
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldPrevious = qgetenv("OLDPWD");
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+        qunsetenv("OLDPWD");
+        ScreenFixture screen;
+        screen.enter(line);
+        qputenv("HOME", oldHome);
+        qputenv("OLDPWD", oldPrevious);
+        QCOMPARE(QString::fromUtf8(screen.output),
+                 console::CommandFailureMessage(line) + QLatin1Char('\n') + console::DirectoryRefusalReason(why));
+        QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QCOMPARE(platform::CurrentDirectory(), m_dir->filePath(QStringLiteral("sub")));
+        QCOMPARE(screen.history.value(0), line);
+    }
+
+    // A folder the user may not enter, tried as the other user.
+    void cdWithoutPermissionSaysWhy_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("literal") << "cd locked";
+        QTest::newRow("quoted") << "cd \"locked\"";
+        QTest::newRow("below it") << "cd locked/inner";
+    }
+    void cdWithoutPermissionSaysWhy()
+    {
+        QFETCH(QString, line);
+        SharedFolder shared;
+        QVERIFY(shared.isValid());
+        QVERIFY(QDir().mkpath(shared.filePath(QStringLiteral("locked/inner"))));
+        QVERIFY(QFile::setPermissions(shared.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString expected = console::CommandFailureMessage(line) + QLatin1Char('\n')
+                                 + console::DirectoryRefusalReason(console::DirectoryRefusal::NoPermission);
+        const int result = runAsOtherUser([&] {
+            platform::ChangeDirectory(shared.path());
+            ScreenFixture screen;
+            screen.enter(line);
+            if (QString::fromUtf8(screen.output) != expected) {
+                qWarning("%s", screen.output.constData());
+                return 1;
+            }
+            return platform::CurrentDirectory() == shared.path() ? 0 : 2;
+        });
+        QCOMPARE(result, 0);
+    }
+
+    void theReasonsDiffer()
+    {
+        using R = console::DirectoryRefusal;
+        const QStringList reasons{console::DirectoryRefusalReason(R::Missing), console::DirectoryRefusalReason(R::NotAFolder),
+                                  console::DirectoryRefusalReason(R::NoPermission)};
+        QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), 3);
+        QVERIFY(!reasons.contains(QString()));
     }
 
     void a40000CharacterLineRunsWhole()

@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +27,35 @@ QStringList numbered(int count)
     for (int i = 1; i <= count; ++i)
         lines << QStringLiteral("echo line %1").arg(i);
     return lines;
+}
+
+// The entries of a history file as a save writes it: each after a line of
+// its time ("#" and milliseconds), the times never going back; but for the
+// first untimed ones, lines of an older file that had no times. Nothing when
+// the file is not so.
+std::optional<QStringList> stampedEntries(const QByteArray &file, int untimed = 0)
+{
+    if (!file.isEmpty() && !file.endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.isEmpty() ? QList<QByteArray>() : file.chopped(1).split('\n');
+    QStringList entries;
+    qint64 last = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (entries.size() >= untimed) {
+            bool isNumber = false;
+            const qint64 time = lines[i].startsWith('#') ? lines[i].mid(1).toLongLong(&isNumber) : 0;
+            if (!isNumber || time < last || ++i == lines.size())
+                return std::nullopt;
+            last = time;
+        }
+        entries.append(QString::fromUtf8(lines[i]));
+    }
+    return entries;
+}
+
+QString historyChildPath()
+{
+    return QStringLiteral(QUORVEL_HISTORY_CHILD);
 }
 
 } // namespace
@@ -79,7 +111,7 @@ private Q_SLOTS:
         console::LongHistory next(path());
         next.load();
         QCOMPARE(next.lines(), numbered(15));
-        QCOMPARE(testfiles::readFile(path()), numbered(15).join(u'\n').toUtf8() + '\n');
+        QCOMPARE(stampedEntries(testfiles::readFile(path())), numbered(15));
         QCOMPARE(testfiles::statusOf(path())->st_mode & 07777, mode_t(0600));
         QCOMPARE(testfiles::statusOf(QFileInfo(path()).path())->st_mode & 07777, mode_t(0700));
     }
@@ -112,9 +144,18 @@ private Q_SLOTS:
         QCOMPARE(next.lines(), kept);
     }
 
-    // Two windows open at once: each save keeps what the other saved.
+    // Two windows open at once: each save keeps what the other saved, and
+    // the lines stand in the order they were entered, whichever window
+    // closes first.
+    void twoWindowsKeepBothSessions_data()
+    {
+        QTest::addColumn<bool>("firstSavesFirst");
+        QTest::newRow("the first to type closes first") << true;
+        QTest::newRow("the first to type closes last") << false;
+    }
     void twoWindowsKeepBothSessions()
     {
+        QFETCH(bool, firstSavesFirst);
         QVERIFY(QDir().mkpath(QFileInfo(path()).path()));
         QVERIFY(testfiles::writeFile(path(), "old\nshared\n"));
         console::LongHistory first(path());
@@ -124,9 +165,56 @@ private Q_SLOTS:
         first.add(QStringLiteral("first"));
         second.add(QStringLiteral("second"));
         second.add(QStringLiteral("shared"));
-        QCOMPARE(first.save(), 0);
-        QCOMPARE(second.save(), 0);
-        QCOMPARE(testfiles::readFile(path()), QByteArray("old\nfirst\nsecond\nshared\n"));
+        QCOMPARE(firstSavesFirst ? first.save() : second.save(), 0);
+        QCOMPARE(firstSavesFirst ? second.save() : first.save(), 0);
+        const QStringList expected{QStringLiteral("old"), QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("shared")};
+        QCOMPARE(stampedEntries(testfiles::readFile(path()), 1), expected);
+        console::LongHistory next(path());
+        next.load();
+        QCOMPARE(next.lines(), expected);
+    }
+
+    // Windows that close at the same moment (a logout, kill -TERM of them
+    // all): every line of each stays, in the order they were entered. Each
+    // round starts the windows one after another, each entering its line
+    // once the one before has, then lets them all save at once. A long
+    // history makes each save take a while, so that the saves overlap.
+    void windowsClosingTogetherKeepEveryLine()
+    {
+        constexpr int kWindows = 6;
+        constexpr int kRounds = 5;
+        QStringList expected;
+        QByteArray seeded;
+        for (int i = 0; i < 900; ++i) {
+            expected.append(QStringLiteral("echo %1 ").arg(i).leftJustified(20000, u'x'));
+            seeded += expected.last().toUtf8() + '\n';
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(path()).path()));
+        QVERIFY(testfiles::writeFile(path(), seeded));
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<std::unique_ptr<QProcess>> windows;
+            for (int w = 0; w < kWindows; ++w) {
+                const QString line = QStringLiteral("echo round %1 window %2").arg(round).arg(w);
+                expected.append(line);
+                auto &window = windows.emplace_back(std::make_unique<QProcess>());
+                window->start(historyChildPath(), {path(), line});
+                QVERIFY(window->waitForStarted());
+                QByteArray said;
+                while (!said.contains("added\n") && window->waitForReadyRead(30000))
+                    said += window->readAllStandardOutput();
+                QCOMPARE(said, QByteArray("added\n"));
+            }
+            // Each write is sent before any window is waited for.
+            for (auto &window : windows)
+                window->write("go\n");
+            for (auto &window : windows)
+                QVERIFY(window->waitForBytesWritten(30000));
+            for (auto &window : windows) {
+                QVERIFY(window->waitForFinished(60000));
+                QCOMPARE(window->readAllStandardOutput(), QByteArray("0\n"));
+            }
+            QCOMPARE(stampedEntries(testfiles::readFile(path()), 900), expected);
+        }
     }
 
     void readsAnOddFile_data()
@@ -139,6 +227,11 @@ private Q_SLOTS:
         QTest::newRow("repeated lines") << QByteArray("a\nb\na\n") << QStringList{QStringLiteral("b"), QStringLiteral("a")};
         QTest::newRow("invalid UTF-8") << QByteArray("a\xff\n") << QStringList{QStringLiteral("a\uFFFD")};
         QTest::newRow("empty file") << QByteArray() << QStringList();
+        QTest::newRow("times") << QByteArray("#100\na\n#200\nb\n") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("a line after a time is an entry") << QByteArray("#100\n#200\n") << QStringList{QStringLiteral("#200")};
+        QTest::newRow("a time at the end") << QByteArray("a\n#300\n") << QStringList{QStringLiteral("a")};
+        QTest::newRow("times and lines without") << QByteArray("a\n#100\nb\nc\n") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("a comment is a line") << QByteArray("# note\n#12x\n") << QStringList{QStringLiteral("# note"), QStringLiteral("#12x")};
     }
     void readsAnOddFile()
     {
@@ -148,6 +241,93 @@ private Q_SLOTS:
         console::LongHistory history(path());
         history.load();
         QTEST(history.lines(), "lines");
+    }
+
+    // The file never grows past what the next start reads: the oldest lines
+    // go first, and the newest stays.
+    void staysWithinWhatIsRead_data()
+    {
+        QTest::addColumn<int>("seeded");     // lines in the file at the start
+        QTest::addColumn<int>("seededBytes"); // each
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("addedBytes");
+        QTest::newRow("670 lines of 100 KB, five of 128 KB added") << 670 << 100000 << 5 << 128000;
+        QTest::newRow("one line added to a file at the limit") << 1 << int(console::kLargestHistoryFile - 1) << 1 << 10;
+    }
+    void staysWithinWhatIsRead()
+    {
+        QFETCH(int, seeded);
+        QFETCH(int, seededBytes);
+        QFETCH(int, added);
+        QFETCH(int, addedBytes);
+        QVERIFY(QDir().mkpath(QFileInfo(path()).path()));
+        QStringList lines;
+        QByteArray file;
+        for (int i = 0; i < seeded; ++i) {
+            const QByteArray line = QByteArray::number(i).leftJustified(seededBytes, 'o');
+            lines.append(QString::fromLatin1(line));
+            file += line + '\n';
+        }
+        QVERIFY(file.size() <= console::kLargestHistoryFile);
+        QVERIFY(testfiles::writeFile(path(), file));
+        file.clear();
+        {
+            console::LongHistory history(path());
+            history.load();
+            QCOMPARE(history.lines().size(), seeded);
+            for (int i = 0; i < added; ++i) {
+                const QString line = QString::number(i).leftJustified(addedBytes, u'n');
+                lines.append(line);
+                history.add(line);
+            }
+            QCOMPARE(history.save(), 0);
+        }
+        QVERIFY(testfiles::statusOf(path())->st_size <= console::kLargestHistoryFile);
+        console::LongHistory next(path());
+        next.load();
+        // The newest lines, in order, as many as fit.
+        QVERIFY(!next.lines().isEmpty() && next.lines().size() < lines.size());
+        QCOMPARE(next.lines(), lines.mid(lines.size() - next.lines().size()));
+        QCOMPARE(next.lines().last(), lines.last());
+        // And the next save still works.
+        next.add(QStringLiteral("echo after"));
+        QCOMPARE(next.save(), 0);
+    }
+
+    // Whatever mode an older file or folder had, a save leaves the history
+    // readable by its owner alone, before the new lines are in it.
+    void saveMakesItPrivate_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("0644 in 0755") << 0644 << 0755;
+        QTest::newRow("0640 in 0750") << 0640 << 0750;
+        QTest::newRow("0604 in 0711") << 0604 << 0711;
+        QTest::newRow("0444 in 0700") << 0444 << 0700;
+        QTest::newRow("0600 in 0755") << 0600 << 0755;
+    }
+    void saveMakesItPrivate()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(int, folderMode);
+        const QString folder = QFileInfo(path()).path();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(testfiles::writeFile(path(), "old\n"));
+        QVERIFY(testfiles::setMode(path(), mode_t(fileMode)));
+        QVERIFY(testfiles::setMode(folder, mode_t(folderMode)));
+        console::LongHistory history(path());
+        history.load();
+        QCOMPARE(history.lines(), QStringList{QStringLiteral("old")});
+        history.add(QStringLiteral("export TOKEN=secret"));
+        QCOMPARE(history.save(), 0);
+        QCOMPARE(testfiles::statusOf(path())->st_mode & 07777, mode_t(0600));
+        QCOMPARE(testfiles::statusOf(folder)->st_mode & 07777, mode_t(0700));
+        QCOMPARE(stampedEntries(testfiles::readFile(path()), 1), (QStringList{QStringLiteral("old"), QStringLiteral("export TOKEN=secret")}));
+        // Nobody else reads it now: the other user can reach the folder's
+        // parent but not the file.
+        QVERIFY(testfiles::setMode(m_dir->path(), 0755) && testfiles::setMode(QFileInfo(folder).path(), 0755));
+        const QByteArray file = QFile::encodeName(path());
+        QCOMPARE(runAsOtherUser([&] { return ::access(file.constData(), R_OK) == 0 ? 1 : 0; }), 0);
     }
 
     // A history that is not the user's own is neither read nor written: a

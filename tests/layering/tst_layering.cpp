@@ -14,6 +14,7 @@ namespace {
 struct Layer
 {
     bool coreOnly = false;
+    bool dbus = false; // Qt D-Bus beside Qt Core
     QSet<QString> below; // folders linked, directly or through another
 };
 
@@ -28,7 +29,8 @@ QMap<QString, Layer> readLayers()
         const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(':'));
         if (fields.size() != 3)
             continue;
-        layers[fields[0]].coreOnly = fields[1] == QLatin1String("core");
+        layers[fields[0]].coreOnly = fields[1] == QLatin1String("core") || fields[1] == QLatin1String("dbus");
+        layers[fields[0]].dbus = fields[1] == QLatin1String("dbus");
         direct[fields[0]] = fields[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     for (auto it = layers.begin(); it != layers.end(); ++it) {
@@ -79,18 +81,29 @@ QStringList sourcesIn(const QString &folder)
     return files;
 }
 
-bool isQtCoreHeader(const QString &header)
+bool isQtHeaderOf(const QString &module, const QString &includes, const QString &header)
 {
-    for (const QString &root : QStringLiteral(QUORVEL_QTCORE_INCLUDES).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (QFile::exists(root + QLatin1Char('/') + header) || QFile::exists(root + QStringLiteral("/QtCore/") + header))
-            return header.startsWith(QLatin1String("QtCore/")) || !header.contains(QLatin1Char('/'));
+    for (const QString &root : includes.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QFile::exists(root + QLatin1Char('/') + header) || QFile::exists(root + QLatin1Char('/') + module + QLatin1Char('/') + header))
+            return header.startsWith(module + QLatin1Char('/')) || !header.contains(QLatin1Char('/'));
     }
     return false;
 }
 
+bool isQtCoreHeader(const QString &header)
+{
+    return isQtHeaderOf(QStringLiteral("QtCore"), QStringLiteral(QUORVEL_QTCORE_INCLUDES), header);
+}
+
+bool isQtDBusHeader(const QString &header)
+{
+    return isQtHeaderOf(QStringLiteral("QtDBus"), QStringLiteral(QUORVEL_QTDBUS_INCLUDES), header);
+}
+
 // The include lines of files that break the rules of layer: a quoted path
 // must name the layer's own folder or one below it, without climbing out of
-// it; a Core-only layer includes no Qt header outside Qt Core.
+// it; a Core-only layer includes no Qt header outside Qt Core (and Qt D-Bus
+// for a layer that links it).
 QStringList violations(const QStringList &files, const QString &folder, const Layer &layer,
                        const QStringList &alsoAllowed = {})
 {
@@ -108,7 +121,7 @@ QStringList violations(const QStringList &files, const QString &folder, const La
                 else if (!inOwnFolder && top != folder && !layer.below.contains(top))
                     found << where + QStringLiteral(" (not below ") + folder + QLatin1Char(')');
             } else if (layer.coreOnly && include.path.startsWith(QLatin1Char('Q')) && !isQtCoreHeader(include.path)
-                       && !alsoAllowed.contains(include.path)) {
+                       && !(layer.dbus && isQtDBusHeader(include.path)) && !alsoAllowed.contains(include.path)) {
                 found << where + QStringLiteral(" (not Qt Core)");
             }
         }

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -141,6 +142,25 @@ private Q_SLOTS:
         m_pane->setOutput("some\n", {.exitStatus = 3});
         m_pane->resize(500, 300);
         QCOMPARE(label()->geometry().bottomRight(), m_pane->viewport()->geometry().bottomRight());
+    }
+
+    // A command's end is told once, as the pane takes it: set whole or at the
+    // end of the appending; a message, a clear or a beginning tells none.
+    void commandEndIsTold()
+    {
+        QSignalSpy ended(m_pane.get(), &pane::OutputPane::commandEnded);
+        m_pane->setText(QStringLiteral("a message"));
+        m_pane->clear();
+        QCOMPARE(ended.size(), 0);
+        m_pane->setOutput("whole\n", {.exitStatus = 3});
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0).value<screen::OutputEnd>(), (screen::OutputEnd{.exitStatus = 3}));
+        m_pane->beginOutput();
+        m_pane->appendOutput("some\n");
+        QCOMPARE(ended.size(), 1);
+        m_pane->endOutput({.signal = 9});
+        QCOMPARE(ended.size(), 2);
+        QCOMPARE(ended.at(1).at(0).value<screen::OutputEnd>(), (screen::OutputEnd{.signal = 9}));
     }
 };
 

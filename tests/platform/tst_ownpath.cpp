@@ -42,6 +42,19 @@ class TestOwnPath : public QObject
         return made;
     }
 
+    // kind -1: no hazard; an empty component: any.
+    void compareHazard(const std::optional<platform::PathHazard> &hazard, int kind, const QString &component)
+    {
+        if (kind < 0) {
+            QVERIFY2(!hazard, hazard ? qPrintable(hazard->component) : "");
+            return;
+        }
+        QVERIFY(hazard);
+        QCOMPARE(int(hazard->kind), kind);
+        if (!component.isEmpty())
+            QCOMPARE(hazard->component, m_dir->filePath(component));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -82,15 +95,40 @@ private Q_SLOTS:
         QFETCH(QString, component);
         for (const QString &entry : setup)
             QVERIFY2(make(entry), qPrintable(entry));
-        const auto hazard = platform::HazardOnPath(m_dir->filePath(path));
-        if (kind < 0) {
-            QVERIFY2(!hazard, hazard ? qPrintable(hazard->component) : "");
-            return;
-        }
-        QVERIFY(hazard);
-        QCOMPARE(int(hazard->kind), kind);
-        if (!component.isEmpty())
-            QCOMPARE(hazard->component, m_dir->filePath(component));
+        compareHazard(platform::HazardOnPath(m_dir->filePath(path)), kind, component);
+    }
+
+    // The file alone and the links that lead to it; the folders on the way
+    // are not looked at.
+    void hazardOfFile_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("kind"); // -1: none
+        QTest::addColumn<QString>("component");
+        const int none = -1;
+        QTest::newRow("own file") << QStringList{QStringLiteral("file f 644")} << QStringLiteral("f") << none << QString();
+        QTest::newRow("missing") << QStringList() << QStringLiteral("f") << none << QString();
+        QTest::newRow("own file in another user's folder open to all") << QStringList{QStringLiteral("folder a 777 theirs"), QStringLiteral("file a/f 600")} << QStringLiteral("a/f") << none << QString();
+        QTest::newRow("another user's file") << QStringList{QStringLiteral("file f 644 theirs")} << QStringLiteral("f") << int(platform::PathHazard::OwnedByOther) << QStringLiteral("f");
+        QTest::newRow("another user's file open to all") << QStringList{QStringLiteral("file f 666 theirs")} << QStringLiteral("f") << int(platform::PathHazard::OwnedByOther) << QStringLiteral("f");
+        QTest::newRow("own file open to all") << QStringList{QStringLiteral("file f 666")} << QStringLiteral("f") << int(platform::PathHazard::OpenToOthers) << QStringLiteral("f");
+        QTest::newRow("own file open to another group") << QStringList{QStringLiteral("file f 664 group")} << QStringLiteral("f") << int(platform::PathHazard::OpenToOthers) << QStringLiteral("f");
+        QTest::newRow("own link to own file") << QStringList{QStringLiteral("folder a 700"), QStringLiteral("file a/f 600"), QStringLiteral("link l a/f")} << QStringLiteral("l") << none << QString();
+        QTest::newRow("own link to another user's file") << QStringList{QStringLiteral("folder a 700"), QStringLiteral("file a/f 600 theirs"), QStringLiteral("link l a/f")} << QStringLiteral("l") << int(platform::PathHazard::OwnedByOther) << QStringLiteral("a/f");
+        QTest::newRow("another user's link to own file") << QStringList{QStringLiteral("file f 600"), QStringLiteral("link l f theirs")} << QStringLiteral("l") << int(platform::PathHazard::PlantedLink) << QStringLiteral("l");
+        QTest::newRow("a link loop") << QStringList{QStringLiteral("link l m"), QStringLiteral("link m l")} << QStringLiteral("l") << int(platform::PathHazard::LinkLoop) << QString();
+    }
+
+    void hazardOfFile()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        QFETCH(QString, component);
+        for (const QString &entry : setup)
+            QVERIFY2(make(entry), qPrintable(entry));
+        compareHazard(platform::HazardOfFile(m_dir->filePath(path)), kind, component);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "platform/launcher.h"
+#include "platform/reportchannel.h"
 #include "platform/tempfile.h"
 
 #include <QDir>
@@ -252,25 +253,30 @@ private Q_SLOTS:
         qunsetenv("TMPDIR");
     }
 
-    void interpreterWritesThroughItsOwnDescriptor()
+    // The report descriptor reaches the interpreter under its path, whatever
+    // the line does with its own descriptors; the parameters follow the
+    // script as they are.
+    void reportsThroughItsOwnDescriptor()
     {
-        // The path names the interpreter's own descriptor on the output file:
-        // a later redirection of standard output does not change where it leads.
-        const QString path = platform::InterpreterOutputPath();
-        QCOMPARE(path, QStringLiteral("/dev/fd/10"));
-        QCOMPARE(runCapturing(QStringLiteral("%ComSpec% /c echo a >/dev/null>>") + path + QStringLiteral(" 2<&1")),
-                 QByteArray("a\n"));
+        QCOMPARE(platform::ReportPath(), QStringLiteral("/dev/fd/10"));
+        QTemporaryDir dir;
+        const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("out"))).constData(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        const platform::ReportChannel report;
+        const platform::RunOutcome outcome = platform::Run(
+            QStringLiteral("%ComSpec% /c exec >/dev/null 2>&1 3>&-; printf '[%s]' \"$0\" \"$#\" \"$@\" >>")
+                + platform::ReportPath(),
+            fd, {.reportFd = report.descriptor(), .parameters = {QStringLiteral("a b"), QStringLiteral("%QV_WORD%")}});
+        ::close(fd);
+        QCOMPARE(outcome.exitStatus, 0);
+        QCOMPARE(report.read(), QByteArray("[/bin/sh][2][a b][%QV_WORD%]"));
     }
 
-    void referencesAfterTheVerbatimPointStay()
+    // Without a report descriptor the interpreter has none.
+    void noReportDescriptorUnlessGiven()
     {
-        QTemporaryDir dir;
-        const QString out = dir.filePath(QStringLiteral("out"));
-        const int fd = ::open(QFile::encodeName(out).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        const QString text = QStringLiteral("%ComSpec% /c echo %QV_WORD% '%QV_WORD%'");
-        platform::Run(text, fd, {.verbatimFrom = text.indexOf(QLatin1Char('\''))});
-        ::close(fd);
-        QCOMPARE(testfiles::readFile(out), QByteArray("value %QV_WORD%\n"));
+        QCOMPARE(runCapturing(QStringLiteral("%ComSpec% /c [ -e /proc/$$/fd/10 ] && echo open || echo closed")),
+                 QByteArray("closed\n"));
     }
 
     // TMPDIR where it names a folder this user can write, else /tmp.
@@ -385,7 +391,40 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(name));
         platform::ChangeDirectory(name);
         QCOMPARE(platform::CurrentDirectory(), QDir(name).canonicalPath());
+        // The directory left is the previous one, for "cd -".
+        QCOMPARE(QFile::decodeName(qgetenv("OLDPWD")), before);
         platform::ChangeDirectory(before);
+        QCOMPARE(QFile::decodeName(qgetenv("OLDPWD")), QDir(name).canonicalPath());
+    }
+
+    // EnterFolder takes "~" as a name; a failure carries its errno.
+    void enterFolderTakesThePathExactly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("error");
+        QTest::newRow("tilde") << "~" << ENOENT;
+        QTest::newRow("empty") << "" << ENOENT;
+        QTest::newRow("a file") << "file" << ENOTDIR;
+        QTest::newRow("below a file") << "file/x" << ENOTDIR;
+    }
+    void enterFolderTakesThePathExactly()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, error);
+        const QString before = platform::CurrentDirectory();
+        QTemporaryDir dir;
+        platform::ChangeDirectory(dir.path());
+        QVERIFY(QFile(QStringLiteral("file")).open(QIODevice::WriteOnly));
+        int thrown = 0;
+        try {
+            platform::EnterFolder(path);
+        } catch (const platform::Error &failure) {
+            thrown = failure.errorNumber();
+        }
+        const QString reached = platform::CurrentDirectory();
+        platform::ChangeDirectory(before);
+        QCOMPARE(thrown, error);
+        QCOMPARE(reached, QDir(dir.path()).canonicalPath());
     }
 
     void vanishedCurrentDirectoryThrows()

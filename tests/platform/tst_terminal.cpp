@@ -25,6 +25,14 @@ QByteArray recordingTerminal(const QString &record)
            "echo done > '" + at + ".done'\n";
 }
 
+void setOrUnset(const char *name, const QByteArray &value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
 } // namespace
 
 class TestTerminal : public QObject
@@ -34,6 +42,8 @@ class TestTerminal : public QObject
     std::optional<QTemporaryDir> m_dir;
     QByteArray m_oldPath;
     QByteArray m_oldTerminal;
+    QByteArray m_oldComSpec;
+    QByteArray m_oldShell;
 
     QString bin() const { return m_dir->filePath(QStringLiteral("bin")); }
     QString record() const { return m_dir->filePath(QStringLiteral("record")); }
@@ -51,16 +61,17 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(bin()));
         m_oldPath = qgetenv("PATH");
         m_oldTerminal = qgetenv("TERMINAL");
+        m_oldComSpec = qgetenv("ComSpec");
+        m_oldShell = qgetenv("SHELL");
         qputenv("PATH", QFile::encodeName(bin()));
         qunsetenv("TERMINAL");
     }
     void cleanup()
     {
         qputenv("PATH", m_oldPath);
-        if (m_oldTerminal.isNull())
-            qunsetenv("TERMINAL");
-        else
-            qputenv("TERMINAL", m_oldTerminal);
+        setOrUnset("TERMINAL", m_oldTerminal);
+        setOrUnset("ComSpec", m_oldComSpec);
+        setOrUnset("SHELL", m_oldShell);
         m_dir.reset();
     }
 
@@ -89,24 +100,40 @@ private Q_SLOTS:
         QCOMPARE(platform::FindTerminal(), found.isEmpty() ? QString() : bin() + u'/' + found);
     }
 
-    // The line runs as `sh -c LINE` runs it, in the folder given, whatever
-    // its quotes, comments or exit; the hold comes after it all the same.
+    // The line runs as `INTERPRETER -c LINE` runs it, in the folder given,
+    // whatever its quotes, comments or exit; the hold comes after it all the
+    // same. The interpreter is the one Enter runs lines in: $ComSpec, else a
+    // POSIX login shell from $SHELL, else /bin/sh.
     void runsTheLineAsItStands_data()
     {
+        QTest::addColumn<QByteArray>("comSpec"); // null: not set
+        QTest::addColumn<QByteArray>("shell");   // null: not set
         QTest::addColumn<QString>("line");
         QTest::addColumn<QByteArray>("written"); // what the line leaves in out.txt
-        QTest::newRow("plain") << "echo hi > out.txt" << QByteArray("hi\n");
-        QTest::newRow("quotes") << "printf '%s|' \"it's\" 'a\"b' '$HOME' > out.txt" << QByteArray("it's|a\"b|$HOME|");
-        QTest::newRow("a comment at the end") << "echo hi > out.txt # and ; more" << QByteArray("hi\n");
-        QTest::newRow("no arguments") << "echo \"[$0|$1|$#]\" > out.txt" << QByteArray("[/bin/sh||0]\n");
-        QTest::newRow("exit") << "echo a > out.txt; exit 3; echo b >> out.txt" << QByteArray("a\n");
-        QTest::newRow("an open quote") << "echo 'open > out.txt" << QByteArray();
-        QTest::newRow("blanks and a semicolon") << "  echo one;echo two  > out.txt  " << QByteArray("two\n");
+        const QByteArray sh("/bin/sh");
+        const QByteArray none;
+        QTest::newRow("plain") << sh << none << "echo hi > out.txt" << QByteArray("hi\n");
+        QTest::newRow("quotes") << sh << none << "printf '%s|' \"it's\" 'a\"b' '$HOME' > out.txt" << QByteArray("it's|a\"b|$HOME|");
+        QTest::newRow("a comment at the end") << sh << none << "echo hi > out.txt # and ; more" << QByteArray("hi\n");
+        QTest::newRow("no arguments") << sh << none << "echo \"[$0|$1|$#]\" > out.txt" << QByteArray("[/bin/sh||0]\n");
+        QTest::newRow("exit") << sh << none << "echo a > out.txt; exit 3; echo b >> out.txt" << QByteArray("a\n");
+        QTest::newRow("an open quote") << sh << none << "echo 'open > out.txt" << QByteArray();
+        QTest::newRow("blanks and a semicolon") << sh << none << "  echo one;echo two  > out.txt  " << QByteArray("two\n");
+        QTest::newRow("ComSpec's bash") << QByteArray("/bin/bash") << none << "read word <<< hi; echo \"$word\" > out.txt" << QByteArray("hi\n");
+        QTest::newRow("the login shell's bash") << none << QByteArray("/bin/bash") << "read word <<< hi; echo \"$word\" > out.txt" << QByteArray("hi\n");
+        QTest::newRow("the login shell") << none << QByteArray("/bin/bash") << "echo \"$0\" > out.txt" << QByteArray("/bin/bash\n");
+        QTest::newRow("ComSpec wins") << sh << QByteArray("/bin/bash") << "echo \"$0\" > out.txt" << QByteArray("/bin/sh\n");
+        QTest::newRow("fish is no POSIX shell") << none << QByteArray("/usr/bin/fish") << "echo \"$0\" > out.txt" << QByteArray("/bin/sh\n");
+        QTest::newRow("no login shell") << none << none << "echo \"$0\" > out.txt" << QByteArray("/bin/sh\n");
     }
     void runsTheLineAsItStands()
     {
+        QFETCH(QByteArray, comSpec);
+        QFETCH(QByteArray, shell);
         QFETCH(QString, line);
         QFETCH(QByteArray, written);
+        setOrUnset("ComSpec", comSpec);
+        setOrUnset("SHELL", shell);
         QVERIFY(install(QStringLiteral("x-terminal-emulator")));
         const QString folder = m_dir->filePath(QStringLiteral("work folder"));
         QVERIFY(QDir().mkpath(folder));

@@ -56,7 +56,9 @@ class TestSoak : public QObject
         case 6:
             return {QStringLiteral("echo \"unbalanced"), QString()};
         case 7:
-            return {QStringLiteral("cd nosuch_%1").arg(i), console::CommandFailureMessage(QStringLiteral("cd nosuch_%1").arg(i))};
+            return {QStringLiteral("cd nosuch_%1").arg(i),
+                    console::CommandFailureMessage(QStringLiteral("cd nosuch_%1").arg(i)) + QLatin1Char('\n')
+                        + console::DirectoryRefusalReason(console::DirectoryRefusal::Missing)};
         case 8:
             return {QStringLiteral("exit 3"), QString(QLatin1String(""))};
         default:

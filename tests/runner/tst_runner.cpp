@@ -7,6 +7,7 @@
 #include "platform/eventloopwait.h"
 #include "runner/capturenotice.h"
 #include "runner/commandtext.h"
+#include "runner/interpreterwords.h"
 #include "runner/module1.h"
 
 #include <QDir>
@@ -126,26 +127,63 @@ private Q_SLOTS:
         qunsetenv("TMPDIR");
     }
 
+    // The interpreter gets the line as it was typed: nothing is added to it.
     void commandText_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << "dir /w" << "/tmp/radA1B2C.tmp" << "%ComSpec% /c dir /w>>/tmp/radA1B2C.tmp 2<&1";
-        QTest::newRow("empty line") << "" << "/tmp/radA1B2C.tmp" << "%ComSpec% /c >>/tmp/radA1B2C.tmp 2<&1";
-        QTest::newRow("ends in digit") << "echo 1" << "/tmp/r.tmp" << "%ComSpec% /c echo 1 >>/tmp/r.tmp 2<&1";
-        QTest::newRow("ends in blank") << "echo 1 " << "/tmp/r.tmp" << "%ComSpec% /c echo 1 >>/tmp/r.tmp 2<&1";
-        QTest::newRow("line kept as typed") << "  \"a b\"  " << "/t/r" << "%ComSpec% /c   \"a b\"  >>/t/r 2<&1";
-        QTest::newRow("path with blank") << "ls" << "/my tmp/r.tmp" << "%ComSpec% /c ls>>'/my tmp/r.tmp' 2<&1";
-        QTest::newRow("path with quote") << "ls" << "/it's/r" << "%ComSpec% /c ls>>'/it'\\''s/r' 2<&1";
-        QTest::newRow("path with dollar") << "ls" << "/$HOME/r" << "%ComSpec% /c ls>>'/$HOME/r' 2<&1";
+        QTest::newRow("plain") << "dir /w" << "%ComSpec% /c dir /w";
+        QTest::newRow("empty line") << "" << "%ComSpec% /c ";
+        QTest::newRow("ends in digit") << "echo 1" << "%ComSpec% /c echo 1";
+        QTest::newRow("ends in a backslash") << "echo x\\" << "%ComSpec% /c echo x\\";
+        QTest::newRow("line kept as typed") << "  \"a b\"  " << "%ComSpec% /c   \"a b\"  ";
     }
     void commandText()
     {
         QFETCH(QString, line);
-        QFETCH(QString, path);
         QFETCH(QString, text);
-        QCOMPARE(runner::BuildCommandText(line, path), text);
+        QCOMPARE(runner::BuildCommandText(line), text);
+    }
+
+    // The interpreter reads the arguments of a cd; nothing else of the text runs.
+    void readsArgumentsAsTheInterpreterDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QStringList>>("words");
+        const auto list = [](std::initializer_list<const char *> words) {
+            QStringList result;
+            for (const char *word : words)
+                result << QString::fromUtf8(word);
+            return std::optional<QStringList>(result);
+        };
+        QTest::newRow("one word") << "src" << list({"src"});
+        QTest::newRow("double quotes") << "\"My Documents\"" << list({"My Documents"});
+        QTest::newRow("single quotes and a dollar") << "'a $b'" << list({"a $b"});
+        QTest::newRow("a backslash") << "My\\ Documents" << list({"My Documents"});
+        QTest::newRow("a variable") << "$HOME/x" << list({qgetenv("HOME").append("/x").constData()});
+        QTest::newRow("a variable, split") << "$QV_WORDS" << list({"one", "two"});
+        QTest::newRow("a reference") << "%QV_WORDS%" << list({"one", "two"});
+        QTest::newRow("leading blanks") << "   x" << list({"x"});
+        QTest::newRow("nothing") << "" << list({});
+        QTest::newRow("an unset variable") << "$QV_UNSET" << list({});
+        QTest::newRow("an empty word") << "\"\"" << list({""});
+        QTest::newRow("a comment") << "x #y" << list({"x"});
+        QTest::newRow("a parameter is not the text") << "$1" << list({});
+        QTest::newRow("a dash") << "-" << list({"-"});
+        QTest::newRow("Japanese") << "'日本 語'" << list({"日本 語"});
+        QTest::newRow("a quote left open") << "\"open" << std::optional<QStringList>();
+        QTest::newRow("a required variable") << "${QV_UNSET?}" << std::optional<QStringList>();
+    }
+    void readsArgumentsAsTheInterpreterDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QStringList>, words);
+        qputenv("QV_WORDS", "one two");
+        const std::optional<QStringList> read = runner::ReadArguments(text);
+        qunsetenv("QV_WORDS");
+        QCOMPARE(read.has_value(), words.has_value());
+        if (words)
+            QCOMPARE(*read, *words);
     }
 
     void capturesOutput_data()
@@ -163,13 +201,14 @@ private Q_SLOTS:
         QTest::newRow("stdout and stderr in order") << "echo out; echo err >&2" << QByteArray("out\nerr\n") << true;
         QTest::newRow("failing status") << "echo partial; exit 7" << QByteArray("partial\n") << true;
         QTest::newRow("own redirection") << "echo hi >/dev/null; true" << QByteArray() << true;
-        QTest::newRow("later redirection wins") << "echo hi >/dev/null" << QByteArray("hi\n") << true;
+        QTest::newRow("own redirection last") << "echo hi >/dev/null" << QByteArray() << true;
+        QTest::newRow("a trailing backslash") << "printf abc; echo x\\" << QByteArray("abcx\\\n") << true;
         QTest::newRow("pipe") << "printf 'b\\na\\n' | sort" << QByteArray("a\nb\n") << true;
         QTest::newRow("not utf-8") << "printf 'a\\377b'" << QByteArray("a\xEF\xBF\xBD" "b") << true;
         QTest::newRow("japanese") << "echo 日本語" << QByteArray("日本語\n") << true;
         QTest::newRow("waits for no input") << "cat" << QByteArray() << true;
-        // The comment swallows the redirection; the runner reads through its
-        // own descriptor, so the name going loses nothing.
+        // The runner reads through its own descriptor, so the name going
+        // loses nothing.
         QTest::newRow("file deleted by the command") << "echo gone; rm -f \"$TMPDIR\"/rad*.tmp #" << QByteArray("gone\n")
                                                      << true;
     }
@@ -224,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(testfiles::writeFile(m_tmp->filePath(QStringLiteral("file")), "a file"));
         qputenv("TMPDIR", QFile::encodeName(m_tmp->filePath(folder)));
         // The interpreter's descriptor on the capture file names it.
-        const auto capturePath = [] { return Module1::RunCapturedCommand(QStringLiteral("echo hi; readlink /dev/fd/10")); };
+        const auto capturePath = [] { return Module1::RunCapturedCommand(QStringLiteral("echo hi; readlink /dev/fd/1")); };
         if (asOtherUser) {
             QCOMPARE(runAsOtherUser([&] { return capturePath().startsWith("hi\n/tmp/rad") ? 0 : 1; }), 0);
         } else {

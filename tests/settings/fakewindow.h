@@ -24,7 +24,9 @@ struct FakeWindow : settings::PersistentWindow
     QString heldPath = QStringLiteral("<unset>");
     QString folder = QStringLiteral("/opt/quorvel");
     bool leftFails = false;
+    bool knowsPosition = true;
 
+    bool positionKnown() const override { return knowsPosition; }
     float windowLeftTwips() const override { return left; }
     void setWindowLeftTwips(float twips) override
     {

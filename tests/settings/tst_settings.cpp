@@ -244,7 +244,7 @@ private Q_SLOTS:
     // Where the settings go, as the other user sees it, so the modes bind even
     // for root: the designed file where the program can replace it, else the
     // user's configuration folder; the designed file in place only when
-    // nothing else can be written.
+    // nothing else can be written, and never one that others may write.
     void settingsPath_data()
     {
         QTest::addColumn<int>("binMode");
@@ -271,7 +271,8 @@ private Q_SLOTS:
         QTest::newRow("installed copy") << 0777 << QStringLiteral("installed") << QStringLiteral("xdg") << 0755 << xdg << designed;
         QTest::newRow("installed copy, a file there") << 0777 << QStringLiteral("installed file") << QStringLiteral("xdg") << 0755 << xdg << designed;
         QTest::newRow("another program's desktop entry: portable") << 0777 << QStringLiteral("other entry") << QStringLiteral("xdg") << 0755 << designed << designed;
-        QTest::newRow("nowhere else to write: the file in place") << 0555 << QStringLiteral("file open to all") << QString() << 0555 << designed << designed;
+        QTest::newRow("nowhere else to write: the file in place") << 0555 << QStringLiteral("file of the user") << QString() << 0555 << designed << designed;
+        QTest::newRow("nowhere else to write, a file open to all: not used") << 0555 << QStringLiteral("file open to all") << QString() << 0555 << home << home;
         QTest::newRow("nowhere to write at all") << 0555 << QStringLiteral("file") << QString() << 0555 << home << designed;
     }
 
@@ -288,6 +289,8 @@ private Q_SLOTS:
         const QString ini = dir.filePath(QStringLiteral("bin/quorvel.ini"));
         if (file.startsWith(QLatin1String("file")) || file == QLatin1String("installed file"))
             QVERIFY(writeFile(ini, "[Data]\n") && setMode(ini, file == QLatin1String("file open to all") ? 0666 : 0644));
+        if (file == QLatin1String("file of the user"))
+            QVERIFY(ownedByOtherUser(ini, 0644));
         if (file.startsWith(QLatin1String("installed")) || file == QLatin1String("other entry")) {
             const QString entry = file == QLatin1String("other entry") ? QStringLiteral("org.example.Other") : QStringLiteral(QUORVEL_APP_ID);
             QVERIFY(dir.mkpath(QStringLiteral("share/applications")));
@@ -786,6 +789,47 @@ private Q_SLOTS:
         QCOMPARE(QDir::currentPath(), m_startDirectory);
     }
 
+    // Where the window system cannot tell the position (Wayland), the save
+    // writes XPOS and YPOS as the restore read them, wherever the window
+    // seems to stand; a first start writes the position it opened at, so
+    // that the next start is no first start. Where it can, the position
+    // where the window stands is saved.
+    void unknownPositionWrittenAsRead_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QByteArray>("settings"); // null: no file
+        QTest::addColumn<QString>("left");        // null: where it opened
+        QTest::addColumn<QString>("top");
+        const QString opened;
+        QTest::newRow("read") << false << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\n") << "1500" << "3000";
+        QTest::newRow("off every screen") << false << QByteArray("[Data]\nXPOS=-90000\nYPOS=250000\n") << "-90000"
+                                          << "250000";
+        QTest::newRow("as another program wrote it") << false << QByteArray("[Data]\nXPOS=  1500.5 \nYPOS=07\n")
+                                                     << "1500.5" << "07";
+        QTest::newRow("a first start") << false << QByteArray() << opened << opened;
+        QTest::newRow("known") << true << QByteArray("[Data]\nXPOS=1500\nYPOS=3000\n") << "7027" << "5565";
+    }
+    void unknownPositionWrittenAsRead()
+    {
+        QFETCH(bool, known);
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        if (!settings.isNull())
+            QVERIFY(writeFile(m_ini, settings));
+        FakeWindow window = designedWindow();
+        window.knowsPosition = known;
+        settings::RestoreState(window);
+        const QString openedLeft = settings::PositionText(window.left);
+        const QString openedTop = settings::PositionText(window.top);
+        window.left = 7027.0f;
+        window.top = 5565.0f;
+        settings::SaveState(window);
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("XPOS")), left.isNull() ? openedLeft : left);
+        QCOMPARE(ReadSetting(QStringLiteral("Data"), QStringLiteral("YPOS")), top.isNull() ? openedTop : top);
+        QVERIFY(!ReadSetting(QStringLiteral("Data"), QStringLiteral("XPOS")).isEmpty());
+    }
+
     void historyKeysWithGaps()
     {
         QVERIFY(writeFile(m_ini, "[Data]\nXPOS=1\nYPOS=2\nCOMBO0=a\nCOMBO1=\nCOMBO2=b\n"));
@@ -1015,14 +1059,13 @@ private Q_SLOTS:
         QCOMPARE(kindOf(m_ini), before);
     }
 
-    // The file stays the one it was, whoever owns it and however it is
-    // linked: run as root over a file of a second user, and as that user
-    // where it may write its file but not the folder.
+    // The file stays the one it was however it is linked: run as root over a
+    // file with a second link or behind a symbolic link, and as the second
+    // user where it may write its file but not the folder.
     void keepsTheFile_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("asOtherUser");
-        QTest::newRow("another user's file") << QStringLiteral("owner") << false;
         QTest::newRow("a second hard link") << QStringLiteral("hardlink") << false;
         QTest::newRow("a symbolic link") << QStringLiteral("symlink") << false;
         QTest::newRow("own file in its own folder that it cannot write") << QStringLiteral("folder") << true;
@@ -1064,6 +1107,66 @@ private Q_SLOTS:
         QVERIFY2(readFile(held->file).startsWith("[Data]\nXPOS=111\n"), readFile(held->file).constData());
         const QStringList changes = testfiles::changesOf(*held);
         QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QStringLiteral(", "))));
+    }
+
+    // A settings file beside the executable that another user owns, or may
+    // write, or reaches through a link of theirs, is neither read nor
+    // written: root, running the copy, keeps its settings in its own file,
+    // says so on standard error, and reads them from there the next time.
+    void designedFileOfAnotherUser_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("hazard"); // after the folder
+        QTest::newRow("another user's file open to all") << QStringLiteral("theirs 0666") << QStringLiteral("quorvel.ini が他のユーザーのものです");
+        QTest::newRow("another user's file") << QStringLiteral("theirs 0644") << QStringLiteral("quorvel.ini が他のユーザーのものです");
+        QTest::newRow("the user's file open to all") << QStringLiteral("own 0666") << QStringLiteral("quorvel.ini に他のユーザーが書き込めます");
+        QTest::newRow("the user's file open to its group") << QStringLiteral("own 0660") << QStringLiteral("quorvel.ini に他のユーザーが書き込めます");
+        QTest::newRow("a link another user planted") << QStringLiteral("their link") << QStringLiteral("quorvel.ini は他のユーザーが置いたシンボリックリンクです");
+    }
+
+    void designedFileOfAnotherUser()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, hazard);
+        const QByteArray theirs = "[Data]\nXPOS=5\nYPOS=6\nCOMBO0=their line\n";
+        QString file = m_ini;
+        if (setup == QLatin1String("their link")) {
+            // Their link to a file of the user's own elsewhere.
+            file = m_dir->filePath(QStringLiteral("elsewhere.ini"));
+            QVERIFY(QFile::link(file, m_ini) && testfiles::changeOwner(m_ini, kOtherUser, kOtherGroup));
+        }
+        QVERIFY(writeFile(file, theirs));
+        if (setup.startsWith(QLatin1String("theirs")))
+            QVERIFY(ownedByOtherUser(file, setup.endsWith(QLatin1String("0666")) ? 0666 : 0644));
+        else if (setup == QLatin1String("own 0660"))
+            QVERIFY(testfiles::changeOwner(file, ::geteuid(), kOtherGroup) && setMode(file, 0660));
+        else
+            QVERIFY(setMode(file, setup == QLatin1String("own 0666") ? 0666 : 0600));
+        const auto before = statusOf(file);
+        QVERIFY(before);
+        const QString own = m_dir->filePath(QStringLiteral("xdg/quorvel/quorvel.ini"));
+        const QString notice = QStringLiteral("quorvel: %1 を使わず、そのままにして設定を %2 に保存します: %3/%4\n")
+                                   .arg(m_ini, own, folder(), hazard);
+
+        const QStringList arguments{QStringLiteral("restore-save"), m_executable};
+        const ChildRun first = runSettingsChild(arguments, folder(), false, childEnvironment());
+        QCOMPARE(first.exitCode, 0);
+        // Nothing of theirs is read: a first start.
+        QVERIFY2(first.output.endsWith("history=\n") && !first.output.startsWith("left=5\n"), first.output);
+        QCOMPARE(QString::fromUtf8(first.errors), notice);
+        QCOMPARE(readFile(file), theirs);
+        const auto after = statusOf(file);
+        QVERIFY(after && after->st_ino == before->st_ino && after->st_mode == before->st_mode && after->st_uid == before->st_uid);
+        QVERIFY2(readFile(own).startsWith("[Data]\nXPOS=111\nYPOS=222\n"), readFile(own).constData());
+        QVERIFY(!readFile(own).contains("their line"));
+        QCOMPARE(int(statusOf(own)->st_mode & 07777), 0600);
+
+        // The next start reads the user's own file.
+        const ChildRun second = runSettingsChild(arguments, folder(), false, childEnvironment());
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.output.startsWith("left=111\ntop=222\n"), second.output);
+        QCOMPARE(QString::fromUtf8(second.errors), notice);
+        QCOMPARE(readFile(file), theirs);
     }
 
     void newFileIsPrivate()
@@ -1267,15 +1370,13 @@ private Q_SLOTS:
     }
 
     // Two programs that exit at the same moment: both save at once; the file
-    // still parses and every key holds a value one of them, or an earlier
-    // save, wrote.
+    // still parses and holds one of the two saves whole, the last one's.
     void twoProgramsExitTogether()
     {
         FakeWindow start;
         setGeneration(start, 0);
         settings::SaveState(start);
-        auto current = parseStrictly(readFile(m_ini));
-        QVERIFY(current);
+        QVERIFY(parseStrictly(readFile(m_ini)));
         for (int round = 0; round < 20; ++round) {
             const long long first = 2 * round + 1;
             QProcess a;
@@ -1283,8 +1384,10 @@ private Q_SLOTS:
             a.start(settingsChildPath(), {QStringLiteral("save"), m_executable, QString::number(first)});
             b.start(settingsChildPath(), {QStringLiteral("save"), m_executable, QString::number(first + 1)});
             QVERIFY(a.waitForStarted() && b.waitForStarted());
+            // Both are sent before either is waited for.
             a.write("go\n");
             b.write("go\n");
+            QVERIFY(a.waitForBytesWritten() && b.waitForBytesWritten());
             a.closeWriteChannel();
             b.closeWriteChannel();
             QVERIFY(a.waitForFinished() && b.waitForFinished());
@@ -1294,15 +1397,7 @@ private Q_SLOTS:
             const QByteArray file = readFile(m_ini);
             const auto parsed = parseStrictly(file);
             QVERIFY2(parsed, file.constData());
-            for (auto it = parsed->cbegin(); it != parsed->cend(); ++it) {
-                if (it.key() == "LASTCPATH")
-                    continue;
-                const QByteArray &value = it.value();
-                QVERIFY2(value == current->value(it.key()) || value == generationValues(first).value(it.key())
-                             || value == generationValues(first + 1).value(it.key()),
-                         value.constData());
-            }
-            current = parsed;
+            QVERIFY2(wholeGeneration(*parsed, first, first + 1) >= 0, file.constData());
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "modaldriver.h"
 #include "testfiles.h"
 
+#include "console/commandconsole.h"
 #include "pane/outputpane.h"
 #include "pane/panefindfield.h"
 #include "platform/drives.h"
@@ -527,6 +528,18 @@ private Q_SLOTS:
         QCOMPARE(form().Combo1->currentText(), QString());
         QCOMPARE(form().Combo1->itemText(0), line);
         QCOMPARE(form().Combo1->count(), 2);
+    }
+
+    // A line too long to hand over is refused, and is in the history first.
+    void ctrlEnterRefusesATooLongLineAfterRecordingIt()
+    {
+        const QString line = QStringLiteral(": ") + QString(131070, QLatin1Char('x'));
+        form().Combo1->setEditText(line);
+        QTest::keyClick(form().Combo1, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(form().Text2->text(), console::TooLongLineMessage(line));
+        QCOMPARE(form().Combo1->currentText(), QString());
+        QCOMPARE(form().Combo1->count(), 1);
+        QCOMPARE(form().Combo1->itemText(0), line);
     }
 
     void ctrlEnterWithoutATerminalSaysSo()

@@ -67,6 +67,15 @@ private Q_SLOTS:
         QTest::newRow("Esc") << "echo started; sleep 100" << 100 << QStringLiteral("中断しました") << next;
         QTest::newRow("Esc, then a cd that fails")
             << "sleep 100" << 100 << QStringLiteral("中断しました") << QStringLiteral("cd /nonexistent/folder");
+        // Programs that need a terminal, run for real: the label offers one.
+        const QString needsTerminal = QStringLiteral("端末が必要です: Ctrl+Enter で端末で実行します");
+        QTest::newRow("vi") << "vi notes.txt" << -1 << needsTerminal << next;
+        // Without a terminal type top ends at once and says nothing.
+        QTest::newRow("top") << "TERM=xterm top" << -1 << needsTerminal << next;
+        QTest::newRow("ssh") << "ssh -o BatchMode=yes -o ConnectTimeout=10 localhost" << -1 << needsTerminal << next;
+        QTest::newRow("a complaint with status 0") << "echo 'top: failed tty get'" << -1 << needsTerminal << next;
+        QTest::newRow("Esc after a complaint")
+            << "echo 'top: failed tty get'; sleep 100" << 100 << QStringLiteral("中断しました") << next;
     }
     void labelTellsHowItEnded()
     {

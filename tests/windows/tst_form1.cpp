@@ -9,6 +9,7 @@
 #include "settings/applicationpath.h"
 #include "settings/positiontext.h"
 #include "testfiles.h"
+#include "forms/twips.h"
 #include "windows/form1.h"
 #include "windows/frmmenu.h"
 #include "windows/layoutrule.h"
@@ -282,8 +283,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("runs");
         QTest::newRow("40,000 characters") << 40000 << QChar(u'x') << true;
         QTest::newRow("100,000 characters") << 100000 << QChar(u'x') << true;
-        QTest::newRow("131,000 letters") << 131000 << QChar(u'x') << true;
-        QTest::newRow("131,060 letters: fits the box, not the kernel") << 131060 << QChar(u'x') << false;
+        QTest::newRow("131,071 letters: the longest line") << 131071 << QChar(u'x') << true;
+        QTest::newRow("131,072 letters: fits the box, not the kernel") << 131072 << QChar(u'x') << false;
         QTest::newRow("50,003 hiragana: 150,009 bytes") << 50003 << QChar(0x3042) << false;
         QTest::newRow("200,000 characters, cut by the box") << 200000 << QChar(u'x') << false;
     }
@@ -305,7 +306,8 @@ private Q_SLOTS:
             QCOMPARE(form().Combo1->itemText(0), line);
         } else {
             QCOMPARE(form().Text2->text(), console::TooLongLineMessage(held));
-            QCOMPARE(form().Combo1->count(), 0);
+            QCOMPARE(form().Combo1->count(), 1);
+            QCOMPARE(form().Combo1->itemText(0), held);
         }
     }
 
@@ -411,6 +413,18 @@ private Q_SLOTS:
         QTRY_COMPARE(m_ends, 1);
     }
 
+    // The notice that the window waits for the command is read whole in the
+    // directory label at the window's designed width.
+    void closingNoticeFitsTheLabel()
+    {
+        const int designed = forms::TwipsToPixelsX(5055);
+        QVERIFY2(form().Label1->width() <= designed + 1, qPrintable(QString::number(form().Label1->width())));
+        const QFontMetrics metrics(form().Label1->font());
+        const int needed = metrics.horizontalAdvance(windows::Form1::ClosingAfterCommandMessage());
+        QVERIFY2(needed <= form().Label1->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(form().Label1->contentsRect().width())));
+    }
+
     // The label says that the window waits; a second close ends the command
     // at once, and the window closes with one save.
     void secondCloseEndsTheCommand()
@@ -495,6 +509,39 @@ private Q_SLOTS:
         QTRY_COMPARE(form().Combo1->currentText(), QStringLiteral("x"));
     }
 
+    // Ctrl+C in the command box while a command runs: with nothing selected
+    // there it ends the command as Esc does; with a selection it copies it
+    // and the command runs on.
+    void ctrlCInTheBoxWhileACommandRuns_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("nothing selected") << false;
+        QTest::newRow("a selection") << true;
+    }
+    void ctrlCInTheBoxWhileACommandRuns()
+    {
+        QFETCH(bool, selected);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QString copied;
+        QTimer::singleShot(100, [&] {
+            QTRY_VERIFY(form().Text2->text().startsWith(QLatin1String("started")));
+            QWindow *window = form().windowHandle();
+            if (selected)
+                form().Combo1->lineEdit()->setSelection(5, 7);
+            QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            // A command that Ctrl+C left running is ended here.
+            if (selected)
+                QTest::keyClick(window, Qt::Key_Escape);
+        });
+        // Not ended, it would print a second line.
+        type(QStringLiteral("echo started; sleep 3; echo finished"));
+        QCOMPARE(copied, selected ? QStringLiteral("started") : QStringLiteral("before"));
+        QCOMPARE(form().Text2->text(), QStringLiteral("started\n"));
+        QCOMPARE(form().findChild<QLabel *>(QStringLiteral("exitStatus"))->text(), QStringLiteral("中断しました"));
+        QCOMPARE(form().Combo1->currentText(), QString());
+    }
+
     // Clicking in the pane, select-all, copying and scrolling act while a
     // command prints.
     void selectAndCopyWhileACommandRuns()
@@ -546,6 +593,26 @@ private Q_SLOTS:
         QTest::keyClick(form().Combo1, Qt::Key_F1);
         QVERIFY(m_ends > 0); // the program ends at the first; the test's stand-in goes on
         QVERIFY(testfiles::readFile(m_fixture->settingsFile()).contains("XPOS="));
+    }
+
+    // A cd line with more commands runs in the pane, quick or running on,
+    // and the label follows the directory the interpreter ended in.
+    void cdLineWithCommandsFollowsTheInterpreter_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("quick") << "cd sub && pwd";
+        QTest::newRow("running on") << "cd sub; sleep 0.5; pwd";
+    }
+    void cdLineWithCommandsFollowsTheInterpreter()
+    {
+        QFETCH(QString, line);
+        const QString sub = QDir(m_fixture->workFolder()).filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub));
+        type(line);
+        QCOMPARE(form().Text2->text(), sub + QLatin1Char('\n'));
+        QCOMPARE(form().Label1->text(), sub);
+        QCOMPARE(platform::CurrentDirectory(), sub);
+        QCOMPARE(form().Combo1->itemText(0), line);
     }
 
     void firstStartCentresAndLaterStartRestores()

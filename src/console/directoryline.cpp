@@ -1,0 +1,105 @@
+#include "console/directoryline.h"
+
+#include "console/consolescreen.h"
+#include "platform/drives.h"
+#include "platform/error.h"
+#include "platform/reportchannel.h"
+#include "runner/interpreterwords.h"
+#include "runner/module1.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace console {
+
+namespace {
+
+constexpr qsizetype kCdLength = 3;
+
+// A character with which a line holds more than a cd of one word: it joins,
+// ends or redirects commands, or starts a subshell or a command substitution.
+bool holdsMoreThanACd(const QString &text)
+{
+    static const QString operators = QStringLiteral(";&|<>()`\n");
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return operators.contains(c); });
+}
+
+DirectoryRefusal refusalOf(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+        return DirectoryRefusal::NoPermission;
+    case ENOTDIR:
+        return DirectoryRefusal::NotAFolder;
+    default:
+        return DirectoryRefusal::Missing;
+    }
+}
+
+// Runs the line as any other, its output in the pane, and enters the
+// directory the interpreter reported at its exit. Without a report (the
+// command was ended, or replaced by exec) the directory stays.
+void runFollowingTheDirectory(ConsoleScreen &screen, const QString &line)
+{
+    const platform::ReportChannel report;
+    Module1::RunCapturedCommand(line, screen.commandOutput(),
+                                {.wait = screen.commandWait(), .directoryReport = report.descriptor()});
+    QByteArray ended = report.read();
+    if (ended.endsWith('\n'))
+        ended.chop(1);
+    if (ended.isEmpty())
+        return;
+    try {
+        const QString directory = QFile::decodeName(ended);
+        if (directory != platform::CurrentDirectory())
+            platform::EnterFolder(directory);
+    } catch (const platform::Error &) {
+        // Gone since, or the current directory is: it stays as it is.
+    }
+}
+
+} // namespace
+
+DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &line)
+{
+    const QString rest = line.mid(kCdLength);
+    if (!rest.isEmpty()) {
+        try {
+            platform::ChangeDirectory(rest);
+            return {};
+        } catch (const platform::Error &) {
+            // Not a folder as it stands: read as the interpreter reads it.
+        }
+    }
+    std::optional<QStringList> words;
+    if (!holdsMoreThanACd(rest))
+        words = runner::ReadArguments(rest);
+    if (!words || words->size() > 1) {
+        runFollowingTheDirectory(screen, line);
+        return {.ran = true, .refused = std::nullopt};
+    }
+    QString target;
+    if (words->isEmpty()) {
+        target = platform::HomeFolder();
+    } else if (words->constFirst() == QLatin1String("-")) {
+        target = QFile::decodeName(qgetenv("OLDPWD"));
+        if (target.isEmpty())
+            return {.ran = false, .refused = DirectoryRefusal::Missing};
+    } else {
+        target = words->constFirst();
+        // As the interpreter's own cd takes an empty argument: it stays.
+        if (target.isEmpty())
+            return {};
+    }
+    try {
+        platform::EnterFolder(target);
+    } catch (const platform::Error &error) {
+        return {.ran = false, .refused = refusalOf(error.errorNumber())};
+    }
+    return {};
+}
+
+} // namespace console
