@@ -49,6 +49,7 @@ ScreenRow ScreenRow::read(qsizetype line, const char *begin, const char *end, qs
     if (first >= 0)
         reader.next();
     qsizetype column = 0;
+    bool dropped = false;
     for (const char *p = begin; p < end;) {
         const qsizetype offset = start + (p - begin);
         while (!reader.atEnd() && reader.run().start <= offset) {
@@ -65,9 +66,10 @@ ScreenRow ScreenRow::read(qsizetype line, const char *begin, const char *end, qs
             column = stop;
         } else {
             const int width = columns::widthOf(c);
-            if (width == 0 && column > 0) {
-                row.addMark(column, p, length);
-                // Marks read from the text change nothing there.
+            if (width == 0) {
+                // One that goes with nothing leaves the row, which the text
+                // then takes whole.
+                dropped = !row.addMark(column, p, length) || dropped;
             } else {
                 row.m_cells.push_back({c == ' ' ? kEmpty : quint32(c), style});
                 if (width == 2)
@@ -77,7 +79,8 @@ ScreenRow ScreenRow::read(qsizetype line, const char *begin, const char *end, qs
         }
         p += length;
     }
-    row.m_dirtyFrom = kClean;
+    row.m_dirtyFrom = dropped ? 0 : kClean;
+    row.m_dirtyOffset = 0;
     row.m_renderedCells = row.extent();
     row.m_renderedBytes = end - begin;
     row.m_blankPrefix = 0;
@@ -184,18 +187,23 @@ void ScreenRow::put(qsizetype column, char32_t c, int width, quint32 style)
         m_cells[size_t(column + 1)] = {kWideTail, style};
 }
 
-void ScreenRow::addMark(qsizetype column, const char *bytes, qsizetype size)
+bool ScreenRow::addMark(qsizetype column, const char *bytes, qsizetype size)
 {
-    if (column <= 0 || column > extent())
-        return;
-    const qsizetype lead = leadOf(column - 1);
-    Cell &cell = m_cells[size_t(lead)];
-    if (cell.code == '\t')
-        return;
-    touch(lead);
+    if (column <= 0)
+        return false;
+    const qsizetype lead = leadOf(std::min(column, extent()) - 1);
+    if (column <= extent() && (m_cells[size_t(lead)].code == '\t' || m_cells[size_t(lead)].code == kTabTail))
+        return false;
+    if (column > extent()) {
+        // On the blank before the cursor.
+        touch(extent());
+        fill(column);
+    }
+    Cell &cell = m_cells[size_t(leadOf(column - 1))];
+    touch(leadOf(column - 1));
     if (cell.code & kCluster) {
         m_clusters[cell.code & ~kCluster].append(bytes, size);
-        return;
+        return true;
     }
     QByteArray cluster;
     if (cell.code == kEmpty)
@@ -205,6 +213,7 @@ void ScreenRow::addMark(qsizetype column, const char *bytes, qsizetype size)
     cluster.append(bytes, size);
     cell.code = kCluster | quint32(m_clusters.size());
     m_clusters.push_back(std::move(cluster));
+    return true;
 }
 
 void ScreenRow::tab(qsizetype column, qsizetype stop, quint32 style)

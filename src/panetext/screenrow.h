@@ -53,8 +53,10 @@ public:
 
     // A character of width 1 or 2 at column.
     void put(qsizetype column, char32_t c, int width, quint32 style);
-    // A combining mark, added to the character before column.
-    void addMark(qsizetype column, const char *bytes, qsizetype size);
+    // A combining mark, added to the character before column; false when
+    // there is none it can go with (at the start, after a tab), and it is
+    // dropped, as a terminal drops it.
+    bool addMark(qsizetype column, const char *bytes, qsizetype size);
     // A tab from column to stop: past the row's end it is kept as a tab.
     void tab(qsizetype column, qsizetype stop, quint32 style);
     // Columns [from, to) blank in style; in the plain style a tab's gap is

@@ -182,6 +182,10 @@ void TestTerminalText::shownText_data()
     QTest::newRow("clear and home") << QByteArray("old\n\x1b[H\x1b[2J\x1b[3Jnew\n") << QByteArray("new\n");
     QTest::newRow("a blank erased again later") << QByteArray("ab\nc\x1b[1;1H\x1b[1K\x1b[2;1H\x1b[1;2H\x1b[K")
                                                  << QByteArray("\nc");
+    QTest::newRow("a mark after a tab, then a backspace") << QByteArray("\t\t\xEF\xBB\xBF\b8")
+                                                           << QByteArray("\t       8");
+    QTest::newRow("a mark at the start of a rewritten line") << QByteArray("\xEF\xBB\xBF" "abc\rX")
+                                                              << QByteArray("Xbc");
     QTest::newRow("up stops at the top") << QByteArray("a\nb\x1b[9AX") << QByteArray("aX\nb");
     {
         // Sixty lines: the screen's top is line 11, and nothing above it moves.
