@@ -70,16 +70,17 @@ void TerminalReader::execute(unsigned char control)
 
 void TerminalReader::csiDispatch(const ControlSequence &s, unsigned char final)
 {
-    if (s.intermediate)
+    if (s.intermediate || s.privateMarker)
         return;
-    if (s.privateMarker) {
+    if (final == 'm') {
+        // The most frequent by far.
+        selectGraphicRendition(s);
         return;
     }
     TerminalScreen &screen = *m_screen;
     // A count of zero or none means one.
     const auto count = [&](int i) { return std::max(1, s.value(i, 1)); };
     switch (final) {
-    case 'm': selectGraphicRendition(s); break;
     case 'K':
         if (!screen.appending() || !s.rawKept() || !s.raw().isEmpty())
             screen.eraseInLine(s.value(0, 0), eraseStyle());
