@@ -273,14 +273,21 @@ void ScreenRow::deleteCells(qsizetype column, qsizetype count)
     trim();
 }
 
-void ScreenRow::insertCells(qsizetype column, qsizetype count, quint32 style)
+void ScreenRow::insertCells(qsizetype column, qsizetype count, quint32 style, qsizetype margin)
 {
     if (column >= extent())
         return;
     touch(leadOf(column));
     m_blankPrefix = std::min(m_blankPrefix, column);
     breakAt(column);
+    margin = std::max(margin, extent());
+    count = std::min(count, margin - column);
     m_cells.insert(m_cells.begin() + column, size_t(count), Cell{kEmpty, style});
+    if (extent() > margin) {
+        // Past the margin the cells go, as past a terminal's right edge.
+        breakAt(margin);
+        m_cells.resize(size_t(margin));
+    }
     fixTabs(column + count);
     trim();
 }

@@ -63,7 +63,9 @@ public:
     // blank already and stays.
     void erase(qsizetype from, qsizetype to, quint32 style);
     void deleteCells(qsizetype column, qsizetype count);
-    void insertCells(qsizetype column, qsizetype count, quint32 style);
+    // Blank cells in style at column; those pushed past margin, or past the
+    // row's extent if it is wider, go.
+    void insertCells(qsizetype column, qsizetype count, quint32 style, qsizetype margin);
 
     // Appends the changed columns to the text, which ends where they begin.
     void render(QByteArray &text, StyleRuns &runs);

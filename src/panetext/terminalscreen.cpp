@@ -11,7 +11,8 @@ namespace panetext {
 
 namespace {
 
-// Moves take the cursor no further right than this; text goes on past it.
+// Moves take the cursor no further right than this, and characters
+// inserted push none past it; text goes on past it.
 constexpr qsizetype kMaxMoveColumn = 1 << 20;
 constexpr qsizetype kWholeRow = std::numeric_limits<qsizetype>::max() / 2;
 
@@ -440,7 +441,7 @@ void TerminalScreen::insertCharacters(qsizetype count, quint32 style)
     resolve();
     if (m_row >= m_lineCount)
         return;
-    row(m_row).insertCells(m_column, std::min(count, kMaxMoveColumn), style);
+    row(m_row).insertCells(m_column, count, style, kMaxMoveColumn);
 }
 
 void TerminalScreen::sync()
