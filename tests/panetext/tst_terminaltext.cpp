@@ -187,7 +187,7 @@ void TestTerminalText::shownText_data()
     QTest::newRow("a mark at the start of a rewritten line") << QByteArray("\xEF\xBB\xBF" "abc\rX")
                                                               << QByteArray("Xbc");
     QTest::newRow("insertions push nothing past the margin")
-        << QByteArray("abc\x1b[2G") + QByteArray("\x1b[1048576@").repeated(3) + "X" << QByteArray("aX");
+        << QByteArray("abc\x1b[2G") + QByteArray("\x1b[65535@").repeated(17) + "X" << QByteArray("aX");
     QTest::newRow("up stops at the top") << QByteArray("a\nb\x1b[9AX") << QByteArray("aX\nb");
     {
         // Sixty lines: the screen's top is line 11, and nothing above it moves.
