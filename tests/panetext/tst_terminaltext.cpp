@@ -186,6 +186,7 @@ void TestTerminalText::shownText_data()
                                                            << QByteArray("\t       8");
     QTest::newRow("a mark at the start of a rewritten line") << QByteArray("\xEF\xBB\xBF" "abc\rX")
                                                               << QByteArray("Xbc");
+    // Counts stop at 65535: seventeen of them push "bc" past 2^20 columns.
     QTest::newRow("insertions push nothing past the margin")
         << QByteArray("abc\x1b[2G") + QByteArray("\x1b[65535@").repeated(17) + "X" << QByteArray("aX");
     QTest::newRow("up stops at the top") << QByteArray("a\nb\x1b[9AX") << QByteArray("aX\nb");
