@@ -38,7 +38,7 @@ void PaneText::setUtf8(QByteArray output)
         // are written, until something else needs the screen.
         char *const data = m_bytes.data();
         const qsizetype size = m_bytes.size();
-        m_screen.beginSqueeze();
+        m_screen.beginSqueeze(0);
         const qsizetype read = m_reader.readAppending(data, size, m_screen, m_styles);
         const QByteArray rest(data + read, size - read);
         m_screen.endSqueeze();
@@ -66,6 +66,15 @@ qsizetype PaneText::append(QByteArrayView output)
 {
     const qsizetype oldSize = size();
     m_screen.beginPiece();
+    if (m_screen.appending()) {
+        // Characters and colours go straight to the end of the text, in room
+        // made once for the whole piece.
+        m_bytes.resize(oldSize + output.size());
+        m_screen.beginSqueeze(oldSize);
+        const qsizetype read = m_reader.readAppending(output.data(), output.size(), m_screen, m_styles);
+        m_screen.endSqueeze();
+        output = output.sliced(read);
+    }
     m_reader.read(output.data(), output.size(), m_screen, m_styles);
     m_screen.endPiece();
     const qsizetype changed = m_screen.lowestChange();

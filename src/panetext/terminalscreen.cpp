@@ -40,7 +40,6 @@ void TerminalScreen::endSqueeze()
 {
     m_text.truncate(m_squeezed);
     m_squeeze = false;
-    m_lowestChange = m_text.size();
 }
 
 void TerminalScreen::markChanged(qsizetype offset)

@@ -39,9 +39,10 @@ public:
     // or removed other than by appending.
     qsizetype lowestChange() const { return m_lowestChange; }
 
-    // Appends go to the text's own buffer, before the bytes read from it,
-    // until endSqueeze(): the text's size stays until then.
-    void beginSqueeze() { m_squeeze = true, m_squeezed = 0; }
+    // Appends go into room already in the text from offset at on (in the
+    // text's own buffer they never outrun the bytes read from it), until
+    // endSqueeze() cuts the text where they end.
+    void beginSqueeze(qsizetype at) { m_squeeze = true, m_squeezed = at; }
     void endSqueeze();
 
     // Characters, tabs and line breaks (LF, CR LF): no ESC, BS or lone CR.
