@@ -30,6 +30,10 @@
         <source>そのフォルダーはありません</source>
         <translation>No such folder</translation>
     </message>
+    <message>
+        <source>前のフォルダーはありません</source>
+        <translation>No previous folder</translation>
+    </message>
 </context>
 <context>
     <name>dialogs</name>
@@ -225,6 +229,10 @@
     <message>
         <source>コマンドの終了後に閉じます (Esc か再度閉じると即終了)</source>
         <translation>Closes after the command (Esc, close again: now)</translation>
+    </message>
+    <message>
+        <source>前の出力 (Alt+← / Alt+→: 出力を切り替え / Enter: この行を入力欄へ / Esc: 最新の出力へ)</source>
+        <translation>An earlier output (Alt+← / Alt+→: step / Enter: its line to the box / Esc: the newest output)</translation>
     </message>
 </context>
 </TS>

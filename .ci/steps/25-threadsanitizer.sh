@@ -2,7 +2,8 @@
 # Builds the threaded parts' tests under ThreadSanitizer and runs them: the
 # runner (its drain thread reads the capture while the window's thread takes
 # the output), the platform and the pane (what a finished command held is
-# freed on a thread of its own) and the reliability tests (soak, cancel
+# freed on a thread of its own; the watcher forked from a process with
+# threads) and the reliability tests (soak, cancel
 # storm, hostile output on a real window). Any report fails the step; .ci/tsan.supp names the few
 # reports from inside Qt, which Debian does not build for ThreadSanitizer.
 # The tests run here start their children with posix_spawn or fork, never
@@ -12,7 +13,7 @@
 set -euo pipefail
 apt-get update
 apt-get install -y $(cat packages.txt packages-test.txt)
-tests=(tst_runner tst_platform tst_outputpane tst_soak tst_cancelstorm tst_hostileoutput)
+tests=(tst_runner tst_platform tst_atdeath tst_outputpane tst_soak tst_cancelstorm tst_hostileoutput)
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 cmake --build build-tsan -j"$(nproc)" --target "${tests[@]}"

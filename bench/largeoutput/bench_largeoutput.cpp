@@ -72,6 +72,7 @@ int runPane(int argc, char *argv[], const QString &line)
     QElapsedTimer clock;
     clock.start();
     QCoreApplication::sendEvent(form->Combo1, &press);
+    WaitForCommand(*form);
     form->Text2->viewport()->repaint();
     const double elapsed = double(clock.nsecsElapsed()) / 1000.0;
     report(elapsed, idle, form->Text2->utf8().size());

@@ -36,6 +36,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -68,17 +69,19 @@ void enter(windows::Form1 &form, const QString &line)
     form.Combo1->setEditText(line);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(form.Combo1, &press);
+    WaitForCommand(form);
 }
 
 // The largest disk space any capture file in folder takes, sampled on a
-// thread of its own until stopped.
+// thread of its own until stopped. The files are found through this
+// process's descriptors, since they may have no name.
 class DiskSampler
 {
 public:
     explicit DiskSampler(const QByteArray &folder)
         : m_thread([this, folder] {
               while (!m_stop) {
-                  sample(folder);
+                  sample(folder + '/');
                   ::usleep(1000);
               }
           })
@@ -96,14 +99,16 @@ public:
 private:
     void sample(const QByteArray &folder)
     {
-        DIR *dir = ::opendir(folder.constData());
+        DIR *dir = ::opendir("/proc/self/fd");
         if (!dir)
             return;
         while (const dirent *entry = ::readdir(dir)) {
-            if (std::strncmp(entry->d_name, "rad", 3) != 0)
+            char target[PATH_MAX];
+            const ssize_t length = ::readlinkat(::dirfd(dir), entry->d_name, target, sizeof target);
+            if (length < folder.size() || std::strncmp(target, folder.constData(), size_t(folder.size())) != 0)
                 continue;
             struct stat st;
-            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
                 m_peak = std::max<qint64>(m_peak, qint64(st.st_blocks) * 512);
         }
         ::closedir(dir);

@@ -178,6 +178,7 @@ double enterAndPaint(windows::Form1 &form, const QString &line, double *longestS
     ticks.start();
     const double elapsed = millisecondsOf([&] {
         QCoreApplication::sendEvent(form.Combo1, &press);
+        WaitForCommand(form);
         form.Text2->viewport()->repaint();
     });
     if (longestStall)

@@ -9,9 +9,16 @@
 //   key -> echoed          one typed character painted in the command box
 //   Enter -> painted       `true` and `echo hi`, beside the floor: spawn,
 //                          wait, read and unlink, done by hand here
-//   Tab -> list shown      file names in folders of 10,000 and 100,000
+//   Tab -> list shown      file names in folders of 10,000 and 100,000,
+//                          sharing no beginning, beside readdir and sort
 //   Esc on `yes` -> next   Esc and `echo next` typed on a runaway command,
 //                          beside the same line typed on an idle window
+//   1 GB output            from Enter, a key typed after it shown in the
+//                          box, and `echo next` typed after it painted,
+//                          beside `base64 > file` of the same bytes
+//   170 MB of `seq`        from Enter to its last line painted, beside
+//                          `seq > file` and reading the file; the memory
+//                          the program holds after the next command
 //   line -> painted        a line printed every 100 ms, beside xterm's
 // --quick runs fewer rounds, --startup the start-up rows alone; --program PATH measures another build's program
 // (a before and after). --print-lines SETTINGS is the line printer.
@@ -26,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +56,7 @@ using bench::XSession;
 
 constexpr double kStepLimitMs = 10000;
 constexpr int kLines = 12;
+constexpr const char *kLargeOutput = "head -c 750000000 /dev/urandom | base64";
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -183,6 +192,9 @@ struct Fixture
             fail("cannot make a fifo");
         writeFile(work / "lines", "#!/bin/sh\nexec '" + self.string() + "' --print-lines '" + lineSettings.string() + "'\n");
         fs::permissions(work / "lines", fs::perms::owner_all);
+        // 750,000,000 random bytes make 1,013 MB of base64 lines.
+        writeFile(work / "large", std::string("#!/bin/sh\n") + kLargeOutput + "\n");
+        fs::permissions(work / "large", fs::perms::owner_all);
         makeFiles("f10k", 10000, 4);
         makeFiles("f100k", 100000, 5);
     }
@@ -196,9 +208,15 @@ struct Fixture
     {
         const fs::path folder = work / name;
         fs::create_directories(folder);
+        // The number's digits backwards: the names share no beginning, so
+        // Tab adds nothing to the line and only lists them.
         for (int i = 0; i < count; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%0*d", digits, i);
+            std::string reversed(number);
+            std::reverse(reversed.begin(), reversed.end());
             char file[32];
-            std::snprintf(file, sizeof file, "file%0*d.txt", digits, i);
+            std::snprintf(file, sizeof file, "%s.txt", reversed.c_str());
             const int fd = ::open((folder / file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0)
                 fail("cannot make the file-name fixtures");
@@ -250,6 +268,8 @@ private:
     void enterAndEcho();
     void tab();
     void escape();
+    void largeOutput();
+    void seqOutput(pid_t program);
     void lines();
     // Runs the line printer paced by the fifo, beginning as begin says, and
     // takes the window it returns after each line.
@@ -261,6 +281,7 @@ private:
     int m_x0 = 0, m_y0 = 0, m_width = 0, m_height = 0;
     Window m_window = 0;
     Reference m_hi;
+    double m_keyEcho = 0; // the median of a key echoed in the idle box, in ms
 };
 
 OutsideBench::Started OutsideBench::start(const std::vector<std::string> &arguments)
@@ -365,6 +386,8 @@ void OutsideBench::session()
     enterAndEcho();
     tab();
     escape();
+    largeOutput();
+    seqOutput(program.pid);
     lines();
     reap(program.pid, true);
 }
@@ -393,12 +416,29 @@ void OutsideBench::enterAndEcho()
         enterEcho.push_back(timed("\r", m_hi));
     }
     printReference("key->echoed in the command box", echo);
+    m_keyEcho = bench::median(echo);
     printReference("floor `true`: spawn+wait+read+unlink", floorTrue);
     printRow("Enter->painted `true`", enterTrue, "<= 1.2x (floor+echo)",
              1.2 * (bench::median(floorTrue) + bench::median(echo)));
     printReference("floor `echo hi`", floorEcho);
     printRow("Enter->painted `echo hi`", enterEcho, "<= 1.2x (floor+echo)",
              1.2 * (bench::median(floorEcho) + bench::median(echo)));
+}
+
+// Milliseconds to read a folder's names and sort them, as the floor of a
+// list of them.
+double readAndSortMilliseconds(const fs::path &folder)
+{
+    const long long begin = bench::monotonicNanoseconds();
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        fail("cannot read " + folder.string());
+    while (const dirent *entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return milliseconds(begin, bench::monotonicNanoseconds());
 }
 
 void OutsideBench::tab()
@@ -412,7 +452,7 @@ void OutsideBench::tab()
     };
     const Case cases[] = {{"f10k", "Tab->list shown, 10,000 candidates", m_quick ? 3 : 20, 20},
                           {"f100k", "Tab->list shown, 100,000 candidates", m_quick ? 2 : 10, 100}};
-    const std::string backToCat = "\b\b\b\b"; // Tab put in "file", the common beginning
+    const std::string backToCat; // the names share no beginning: Tab adds nothing
     Window list = 0;
     for (const Case &c : cases) {
         record(std::string("cd ") + m_fixture.work.string() + "/" + c.folder + "\r");
@@ -432,8 +472,12 @@ void OutsideBench::tab()
             m_x.type("\x1b");
             step(backToCat, cat);
         }
+        std::vector<double> floor;
+        for (int round = 0; round < c.rounds; ++round)
+            floor.push_back(readAndSortMilliseconds(m_fixture.work / c.folder));
+        printReference(std::string("floor: readdir and sort, ") + c.folder, floor);
         printRow(c.name, times, "<= limit", c.limit);
-        m_x.type("\b\b\b\b");
+        m_x.type("\b\b\b\b"); // "cat "
     }
     record("cd " + m_fixture.work.string() + "\r");
     step("echo hi\r", m_hi);
@@ -456,6 +500,97 @@ void OutsideBench::escape()
     printReference("`echo next` typed on the idle window", idle);
     printRow("Esc on `yes`, `echo next` typed -> painted", runaway, "<= 2x idle + 10 ms",
              2 * bench::median(idle) + 10);
+}
+
+// Only the rows above the pane count: the label and the command box.
+Reference aboveThePane(Reference reference)
+{
+    const int paneTop = 600 / 15; // Text2's top edge, 600 twips
+    const size_t width = size_t(reference.image.width);
+    for (int y = paneTop; y < reference.image.height; ++y) {
+        reference.steadyRow[size_t(y)] = 0;
+        std::fill_n(reference.changing.begin() + std::ptrdiff_t(size_t(y) * width), width, uint8_t(1));
+    }
+    return reference;
+}
+
+// Milliseconds that sh takes for line, run here.
+double shellMilliseconds(const std::string &line)
+{
+    const long long begin = bench::monotonicNanoseconds();
+    if (std::system(("sh -c '" + line + "'").c_str()) != 0)
+        fail("the floor's command failed: " + line);
+    return milliseconds(begin, bench::monotonicNanoseconds());
+}
+
+void OutsideBench::largeOutput()
+{
+    const int rounds = m_quick ? 1 : 3;
+    const Reference next = record("echo next\r");
+    const Reference boxWithKey = aboveThePane(record("x"));
+    record("\b");
+    std::vector<double> floor, key, answer;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path file = m_fixture.work / "large.txt";
+        floor.push_back(shellMilliseconds(std::string(kLargeOutput) + " > " + file.string()));
+        fs::remove(file);
+        // The pane shows other text than `next` until the large output begins.
+        step("echo hi\r", m_hi);
+        m_x.type("./large");
+        const long long begin = bench::monotonicNanoseconds();
+        m_x.type("\rx");
+        const long long shown = m_x.waitUntilShown(m_window, boxWithKey, kStepLimitMs);
+        if (shown < 0)
+            fail("a key typed while the output ran never showed");
+        key.push_back(milliseconds(begin, shown));
+        m_x.type("\becho next\r");
+        const long long answered = m_x.waitUntilShown(m_window, next, 60000);
+        if (answered < 0)
+            fail("`echo next` after the large output never showed");
+        answer.push_back(milliseconds(begin, answered));
+    }
+    printReference("floor: 1 GB `base64 > file`", floor);
+    printRow("1 GB output: Enter, a key typed -> shown", key, "<= 2x key echoed + 10 ms", 2 * m_keyEcho + 10);
+    printRow("1 GB output: Enter -> `echo next` painted", answer, "<= 1.2x floor", 1.2 * bench::median(floor));
+}
+
+// The resident memory of a process now, in MB.
+double residentMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    fail("no resident memory for the program");
+}
+
+void OutsideBench::seqOutput(pid_t program)
+{
+    const int rounds = m_quick ? 1 : 3;
+    // 21,500,000 lines of seq: 170 MB.
+    const std::string line = "seq 1 21500000";
+    step("echo hi\r", m_hi);
+    m_x.pause(500);
+    const double idle = residentMegabytes(program);
+    const Reference last = record(line + "\r");
+    std::vector<double> floor, painted, held;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path file = m_fixture.work / "seq.txt";
+        floor.push_back(shellMilliseconds(line + " > " + file.string() + " && cat " + file.string() + " > /dev/null"));
+        fs::remove(file);
+        step("echo hi\r", m_hi);
+        m_x.type(line);
+        painted.push_back(timed("\r", last));
+        // What a large output took is given back once the next command has run.
+        step("echo hi\r", m_hi);
+        m_x.pause(500);
+        held.push_back(residentMegabytes(program));
+    }
+    printReference("floor: 170 MB `seq > file` + reading the file", floor);
+    printRow("170 MB of `seq`: Enter -> last line painted", painted, "<= 1.2x floor", 1.2 * bench::median(floor));
+    printReference("resident memory, idle (MB)", {idle});
+    printRow("resident memory after the next command (MB)", held, "<= idle + 8 MB", idle + 8);
 }
 
 std::vector<Reference> OutsideBench::recordLines(const std::function<Window()> &begin)
@@ -501,8 +636,16 @@ void OutsideBench::lines()
         reap(xtermPid, false);
     }
     std::vector<double> program, other;
+    // The printer writes its times once it has ended, which the window does
+    // not show: they are waited for.
     const auto latencies = [&](const std::vector<long long> &shown, std::vector<double> &into) {
-        const std::vector<long long> written = readStamps(m_fixture.stamps);
+        std::vector<long long> written;
+        for (int waited = 0; waited < kStepLimitMs / 10; ++waited) {
+            written = readStamps(m_fixture.stamps);
+            if (written.size() == shown.size())
+                break;
+            ::usleep(10000);
+        }
         if (written.size() != shown.size())
             fail("the line printer wrote no times");
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -512,13 +655,18 @@ void OutsideBench::lines()
         }
     };
     for (int round = 0; round < rounds; ++round) {
+        // From the window the recorded states began from, so that no state
+        // is taken for one of them before its line is printed.
+        step("echo hi\r", m_hi);
         m_fixture.writeLineSettings(100);
+        fs::remove(m_fixture.stamps);
         m_x.type("./lines\r");
         const std::vector<long long> shown = m_x.waitThrough(m_window, programStates, kLines * 100 + kStepLimitMs);
         if (m_x.waitUntilShown(m_window, finished, kStepLimitMs) < 0)
             fail("the line printer's end never showed");
         latencies(shown, program);
         if (haveXterm) {
+            fs::remove(m_fixture.stamps);
             const Window window = startXterm();
             const std::vector<long long> shown = m_x.waitThrough(window, xtermStates, kLines * 100 + kStepLimitMs);
             reap(xtermPid, false);

@@ -1,11 +1,11 @@
 #include "console/commandconsole.h"
 
+#include "console/commandrun.h"
 #include "console/consolescreen.h"
 #include "console/directoryline.h"
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "runner/commandtext.h"
-#include "runner/module1.h"
 
 #include <QCoreApplication>
 
@@ -38,6 +38,8 @@ QString DirectoryRefusalReason(DirectoryRefusal why)
         return QCoreApplication::translate("console", "フォルダーではありません");
     case DirectoryRefusal::NoPermission:
         return QCoreApplication::translate("console", "フォルダーに入る権限がありません");
+    case DirectoryRefusal::NoPrevious:
+        return QCoreApplication::translate("console", "前のフォルダーはありません");
     case DirectoryRefusal::Missing:
         break;
     }
@@ -52,7 +54,11 @@ QString TooLongLineMessage(const QString &line)
 
 void AddToHistory(ConsoleScreen &screen)
 {
-    const QString line = screen.commandText();
+    AddToHistory(screen, screen.commandText());
+}
+
+void AddToHistory(ConsoleScreen &screen, const QString &line)
+{
     screen.insertHistoryItem(0, line);
     const int count = screen.historyCount();
     for (int i = 1; i < count; ++i) {
@@ -65,28 +71,32 @@ void AddToHistory(ConsoleScreen &screen)
         screen.removeHistoryItem(kHistoryCapacity);
 }
 
-void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
+namespace {
+
+// Records line, classifies it, then changes directory or drive, or starts
+// it; the box is emptied when it is the line's source.
+void executeLine(ConsoleScreen &screen, const QString &line, bool fromBox)
 {
-    QString line;
-    // A command that ran is never reported as not accepted: its output stays.
-    bool ran = false;
+    const auto emptyBox = [&] {
+        if (fromBox)
+            screen.setCommandText(QString());
+    };
+    // A command that started is never reported as not accepted: its output stays.
+    bool started = false;
     try {
-        if (keyAscii != kEnter)
-            return;
-        line = screen.commandText();
-        AddToHistory(screen);
+        AddToHistory(screen, line);
         if (!runner::FitsOneArgument(line)) {
             screen.setOutputText(TooLongLineMessage(line));
-            screen.setCommandText(QString());
+            emptyBox();
             return;
         }
         switch (ClassifyLine(line)) {
         case LineKind::Directory: {
             const DirectoryLineEnd end = ChangeDirectoryAsTyped(screen, line);
-            ran = end.ran;
+            started = end.ran;
             if (end.refused) {
                 screen.setOutputText(CommandFailureMessage(line) + QLatin1Char('\n') + DirectoryRefusalReason(*end.refused));
-                screen.setCommandText(QString());
+                emptyBox();
                 return;
             }
             break;
@@ -95,16 +105,42 @@ void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
             platform::ChangeDrive(line);
             break;
         case LineKind::Command:
-            Module1::RunCapturedCommand(line, screen.commandOutput(), {.wait = screen.commandWait()});
-            ran = true;
+            screen.commandRun().start(line);
+            started = true;
             break;
         }
-        screen.setDirectoryCaption(platform::CurrentDirectory());
-        screen.setCommandText(QString());
+        // A command's end comes later (EndOfCommand); the box takes what is
+        // typed meanwhile.
+        if (!started)
+            screen.setDirectoryCaption(platform::CurrentDirectory());
+        emptyBox();
     } catch (const platform::Error &) {
-        if (!ran)
+        if (!started)
             screen.setOutputText(CommandFailureMessage(line));
-        screen.setCommandText(QString());
+        emptyBox();
+    }
+}
+
+} // namespace
+
+void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii)
+{
+    if (keyAscii != kEnter)
+        return;
+    executeLine(screen, screen.commandText(), true);
+}
+
+void RunWaitingLine(ConsoleScreen &screen, const QString &line)
+{
+    executeLine(screen, line, false);
+}
+
+void EndOfCommand(ConsoleScreen &screen)
+{
+    try {
+        screen.setDirectoryCaption(platform::CurrentDirectory());
+    } catch (const platform::Error &) {
+        // The directory is gone: the label keeps its caption.
     }
 }
 

@@ -22,7 +22,8 @@ QString CommandFailureMessage(const QString &line);
 
 // Why a cd line could not change the directory.
 enum class DirectoryRefusal {
-    Missing,      // no such folder (nor a previous directory for "cd -")
+    Missing,      // no such folder
+    NoPrevious,   // "cd -" before any change of directory
     NotAFolder,   // a file, or a path through one
     NoPermission, // the user may not enter it
 };
@@ -47,14 +48,26 @@ QString TooLongLineMessage(const QString &line);
 // Records the text of the command box at the top of its list: an older equal
 // entry is dropped, and the list never grows past ten.
 void AddToHistory(ConsoleScreen &screen);
+// The same for line, the box's text left as it is.
+void AddToHistory(ConsoleScreen &screen, const QString &line);
 
 // Acts on Enter (key code 13) only: records the line, then changes directory
-// (ChangeDirectoryAsTyped) or drive, or runs it and shows its output. Every
-// failure ends in the failure message in the output pane, with a second line
-// that says why for a refused cd, but for a command that ran: its output
-// stays, and a directory label that cannot be updated keeps its caption. A
-// line that does not fit the kernel's limit for one argument is recorded but
-// not run: the pane shows TooLongLineMessage.
+// (ChangeDirectoryAsTyped) or drive, or starts it (ConsoleScreen::commandRun())
+// and empties the box. A command's output shows as it comes, and its end is
+// EndOfCommand's. Every failure ends in the failure message in the output
+// pane, with a second line that says why for a refused cd, but for a command
+// that started: its output stays. A line that does not fit the kernel's limit
+// for one argument is recorded but not run: the pane shows TooLongLineMessage.
+// A command that still runs is not the caller's to start over: a line
+// entered meanwhile waits for its end (RunWaitingLine).
 void ExecuteCommandLine(ConsoleScreen &screen, const qint16 &keyAscii);
+
+// Handles a line entered while a command ran, as ExecuteCommandLine handles
+// the box's, once that command has ended; the box keeps what is typed in it.
+void RunWaitingLine(ConsoleScreen &screen, const QString &line);
+
+// The end of a command, in one place: the directory label shows the current
+// directory, and keeps its caption when that cannot be read.
+void EndOfCommand(ConsoleScreen &screen);
 
 } // namespace console

@@ -6,16 +6,16 @@
 
 #include <QString>
 
-namespace platform {
-class ProcessWait;
-}
 namespace screen { class CommandOutput; }
 
 namespace console {
 
+class CommandRun;
+
 // What the command console reads and writes on the main window: the text and
 // the list of the command box, the directory label, a message in the output
-// pane, and the pane as the place a command's output goes.
+// pane, the pane as the place a command's output goes, and the command that
+// runs.
 class ConsoleScreen : public virtual screen::DirectoryLabel,
                       public virtual screen::Prompt,
                       public virtual screen::HistoryList
@@ -28,8 +28,8 @@ public:
 
     virtual screen::CommandOutput &commandOutput() = 0;
 
-    // How a running command is waited for; nullptr blocks.
-    virtual platform::ProcessWait *commandWait() { return nullptr; }
+    // Where the command a line starts runs, until its end.
+    virtual CommandRun &commandRun() = 0;
 };
 
 } // namespace console

@@ -1,11 +1,10 @@
 #include "console/directoryline.h"
 
+#include "console/commandrun.h"
 #include "console/consolescreen.h"
 #include "platform/drives.h"
 #include "platform/error.h"
-#include "platform/reportchannel.h"
 #include "runner/interpreterwords.h"
-#include "runner/module1.h"
 
 #include <QFile>
 
@@ -39,28 +38,6 @@ DirectoryRefusal refusalOf(int errorNumber)
     }
 }
 
-// Runs the line as any other, its output in the pane, and enters the
-// directory the interpreter reported at its exit. Without a report (the
-// command was ended, or replaced by exec) the directory stays.
-void runFollowingTheDirectory(ConsoleScreen &screen, const QString &line)
-{
-    const platform::ReportChannel report;
-    Module1::RunCapturedCommand(line, screen.commandOutput(),
-                                {.wait = screen.commandWait(), .directoryReport = report.descriptor()});
-    QByteArray ended = report.read();
-    if (ended.endsWith('\n'))
-        ended.chop(1);
-    if (ended.isEmpty())
-        return;
-    try {
-        const QString directory = QFile::decodeName(ended);
-        if (directory != platform::CurrentDirectory())
-            platform::EnterFolder(directory);
-    } catch (const platform::Error &) {
-        // Gone since, or the current directory is: it stays as it is.
-    }
-}
-
 } // namespace
 
 DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &line)
@@ -78,7 +55,9 @@ DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &li
     if (!holdsMoreThanACd(rest))
         words = runner::ReadArguments(rest);
     if (!words || words->size() > 1) {
-        runFollowingTheDirectory(screen, line);
+        // As any other line, its output in the pane; the end of the command
+        // enters the directory the interpreter reported (EnterReportedDirectory).
+        screen.commandRun().start(line, CommandRun::FollowDirectory);
         return {.ran = true, .refused = std::nullopt};
     }
     QString target;
@@ -87,7 +66,7 @@ DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &li
     } else if (words->constFirst() == QLatin1String("-")) {
         target = QFile::decodeName(qgetenv("OLDPWD"));
         if (target.isEmpty())
-            return {.ran = false, .refused = DirectoryRefusal::Missing};
+            return {.ran = false, .refused = DirectoryRefusal::NoPrevious};
     } else {
         target = words->constFirst();
         // As the interpreter's own cd takes an empty argument: it stays.
@@ -100,6 +79,21 @@ DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &li
         return {.ran = false, .refused = refusalOf(error.errorNumber())};
     }
     return {};
+}
+
+void EnterReportedDirectory(QByteArray reported)
+{
+    if (reported.endsWith('\n'))
+        reported.chop(1);
+    if (reported.isEmpty())
+        return;
+    try {
+        const QString directory = QFile::decodeName(reported);
+        if (directory != platform::CurrentDirectory())
+            platform::EnterFolder(directory);
+    } catch (const platform::Error &) {
+        // Gone since, or the current directory is: it stays as it is.
+    }
 }
 
 } // namespace console

@@ -58,27 +58,33 @@ void OutputPane::setUpScrolling()
 
 void OutputPane::setText(const QString &text)
 {
+    m_starting.reset();
     replaceText(text.toUtf8(), {});
 }
 
-void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end)
+void OutputPane::setOutput(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices)
 {
-    replaceText(std::move(utf8), end);
+    replaceText(std::move(utf8), end, notices);
+    keepLiveOutput(end);
     Q_EMIT commandEnded(end);
 }
 
-void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end)
+void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices)
 {
     const bool tellScreenReader = QAccessible::isActive();
     const QString oldText = tellScreenReader ? m_text.text() : QString();
     releasePrimarySelection();
     if (m_findField)
         m_findField->textReplaced();
+    setAsideLiveText();
     releaseText();
     m_text.setUtf8(codec::toValidUtf8(std::move(utf8)));
+    const qsizetype outputEnd = m_text.size();
+    if (!notices.isEmpty())
+        m_text.appendPlain(notices);
     m_layouter.clear();
     showFromTheTop();
-    showExitStatus(end);
+    showExitStatus(end, outputEnd);
     if (tellScreenReader) {
         QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.text());
         QAccessible::updateAccessibility(&update);
@@ -93,7 +99,10 @@ void OutputPane::releaseText()
         return;
     auto dropped = std::make_shared<panetext::DroppedText>();
     m_text.clearInto(*dropped);
-    platform::FreeInBackground([dropped = std::move(dropped)]() mutable { dropped.reset(); });
+    platform::FreeInBackground([dropped = std::move(dropped)]() mutable {
+        platform::ReturnPages(dropped->bytes.constData(), dropped->bytes.size());
+        dropped.reset();
+    });
 }
 
 void OutputPane::showFromTheTop()
@@ -109,7 +118,7 @@ void OutputPane::showFromTheTop()
 
 void OutputPane::clear()
 {
-    replaceText({}, {});
+    setText(QString());
 }
 
 QString OutputPane::text() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pane/lineslice.h"
+#include "panetext/keptoutputs.h"
 #include "panetext/panetext.h"
 #include "screen/commandoutput.h"
 
@@ -14,6 +15,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace panetext { class SelectionMimeData; }
 
@@ -22,7 +25,8 @@ namespace pane {
 class ExitStatusLabel;
 class PaneFindField;
 
-// The output pane: a read-only view of the whole text of the last command.
+// The output pane: a read-only view of the whole text of the last command,
+// or of one of the kept outputs of the commands before it.
 // Its text is replaced as a whole, or shown as a running command prints it.
 // It keeps the text as UTF-8 and lays out only the lines on screen, so
 // megabytes of output show at once. Positions are byte offsets into utf8().
@@ -35,8 +39,10 @@ public:
 
     void setText(const QString &text);
     // Takes a command's output, valid or invalid UTF-8 (invalid bytes show
-    // as U+FFFD), and shows it as a terminal would (see PaneText).
-    void setOutput(QByteArray utf8, const screen::OutputEnd &end) override;
+    // as U+FFFD), and shows it as a terminal would (see PaneText); the
+    // notices follow in the plain style, with the reading of the output reset.
+    using screen::CommandOutput::setOutput;
+    void setOutput(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices) override;
     void clear();
 
     // The text as a command prints it: the pane empties, takes pieces at its
@@ -48,7 +54,8 @@ public:
     // utf8 must be valid UTF-8 of whole characters. It may rewrite the last
     // line; a caret or selection there stays within the text.
     void appendOutput(QByteArrayView utf8) override;
-    void endOutput(const screen::OutputEnd &end) override;
+    using screen::CommandOutput::endOutput;
+    void endOutput(const screen::OutputEnd &end, QByteArrayView notices) override;
     bool isAppending() const { return m_appending; }
 
     // A text set whole or the end of the appending tells how the command
@@ -56,6 +63,25 @@ public:
     // status 0, or that it needed a terminal (see ExitStatusText); the last
     // line can be scrolled above it. The next line entered hides it.
     void clearExitStatus();
+
+    // The outputs of the last commands, kept within budget (see KeptOutputs)
+    // once this is called: each output given through CommandOutput after
+    // commandStarts() is kept; a text set otherwise (a message) is not.
+    void keepOutputs(qsizetype budget, qsizetype lineCost);
+    // The next output is that of line, run in directory from now. The newest
+    // output shows again.
+    void commandStarts(const QString &line, const QString &directory);
+    // Nullptr until outputs are kept.
+    const panetext::KeptOutputs *keptOutputs() const { return m_kept.get(); }
+    // Shows the kept output before or after the one shown, swapping the whole
+    // text in; false where there is none or while a command prints.
+    bool showOlderOutput();
+    bool showNewerOutput();
+    // Shows the live text again, where a new output lands.
+    void showNewestOutput();
+    bool showsNewestOutput() const { return !m_kept || m_kept->showsNewest(); }
+    // Room over the text for a bar that covers the pane's top.
+    void setRoomAbove(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
     // The text as shown, which is what is copied, saved and searched.
     QString text() const;
@@ -102,6 +128,8 @@ public:
 Q_SIGNALS:
     // A typing key pressed in the pane, for whatever edits text beside it.
     void typed(const QKeyEvent &key);
+    // Another kept output shows, or the kept outputs changed.
+    void shownOutputChanged();
     // A command's output has come to its end (setOutput or endOutput, not
     // setText): how the command ended.
     void commandEnded(const screen::OutputEnd &end);
@@ -125,11 +153,14 @@ protected:
 
 private:
     void setUpScrolling();
-    void replaceText(QByteArray utf8, const screen::OutputEnd &end);
+    void replaceText(QByteArray utf8, const screen::OutputEnd &end, QByteArrayView notices = {});
     void updateStyleColors();
+    // Output, or the program's own lines in the plain style (plain).
+    void appendText(QByteArrayView utf8, bool plain);
     void refreshAppended();
     void followTail();
-    void showExitStatus(const screen::OutputEnd &end);
+    // The command's output is the text up to outputEnd; the notices follow.
+    void showExitStatus(const screen::OutputEnd &end, qsizetype outputEnd);
     void tellExitStatus(const QString &text);
     void placeExitStatus();
     void setRoomBelowText(int pixels);
@@ -138,6 +169,12 @@ private:
     // Caret and view at the start of the text, as a text set whole shows.
     void showFromTheTop();
     void releaseText();
+    void setAsideLiveText();
+    void keepLiveOutput(const screen::OutputEnd &end);
+    void makeRoomForLiveOutput();
+    void showKept(int index);
+    panetext::ViewPlace currentPlace() const;
+    void restorePlace(const panetext::ViewPlace &place);
     void paintLine(QPainter &painter, qsizetype line, qreal y);
     const LineSlice &visibleSlice(qsizetype line);
 
@@ -179,6 +216,9 @@ private:
     ExitStatusLabel *m_exitStatus = nullptr;
     int m_zoomStep = 0;
     int m_zoomWheelAngle = 0; // of a wheel that turns in finer steps than one notch
+    std::unique_ptr<panetext::KeptOutputs> m_kept;
+    std::optional<panetext::OutputRecord> m_starting; // of the output to come
+    QString m_liveStatus; // what the label told of the live text, while an older one shows
 };
 
 } // namespace pane

@@ -27,6 +27,11 @@ void OutputPane::beginOutput()
 
 void OutputPane::appendOutput(QByteArrayView utf8)
 {
+    appendText(utf8, false);
+}
+
+void OutputPane::appendText(QByteArrayView utf8, bool plain)
+{
     if (utf8.isEmpty())
         return;
     // Only the lines of the terminal's screen can change: the last line may
@@ -38,7 +43,7 @@ void OutputPane::appendOutput(QByteArrayView utf8)
         m_toldLineStart = m_text.lineStart(screenTop);
         m_toldLine = m_text.textBetween(m_toldLineStart, m_announced);
     }
-    const qsizetype changed = m_text.append(utf8);
+    const qsizetype changed = plain ? m_text.appendPlain(utf8) : m_text.append(utf8);
     if (changed < m_text.lineStart(m_text.lineCount() - 1))
         m_layouter.forgetFrom(m_text.lineAt(changed));
     m_lowestChange = std::min(m_lowestChange, changed);
@@ -63,6 +68,7 @@ void OutputPane::refreshAppended()
     followTail();
     viewport()->update();
     announceAppended();
+    makeRoomForLiveOutput();
 }
 
 void OutputPane::announceAppended()
@@ -89,12 +95,14 @@ void OutputPane::announceAppended()
     m_toldLine.clear();
 }
 
-void OutputPane::endOutput(const screen::OutputEnd &end)
+void OutputPane::endOutput(const screen::OutputEnd &end, QByteArrayView notices)
 {
+    const qsizetype outputEnd = m_text.size();
+    appendText(notices, true);
     m_appending = false;
     m_refreshTimer.stop();
     announceAppended();
-    showExitStatus(end);
+    showExitStatus(end, outputEnd);
     updateScrollRanges();
     if (m_followsTail && !hasSelection()) {
         m_caret = m_anchor = m_text.lineStart(m_text.lineCount() - 1);
@@ -102,6 +110,7 @@ void OutputPane::endOutput(const screen::OutputEnd &end)
     }
     followTail();
     viewport()->update();
+    keepLiveOutput(end);
     Q_EMIT commandEnded(end);
 }
 

@@ -7,14 +7,17 @@
 
 namespace pane {
 
-void OutputPane::showExitStatus(const screen::OutputEnd &end)
+void OutputPane::showExitStatus(const screen::OutputEnd &end, qsizetype outputEnd)
 {
-    tellExitStatus(ExitStatusText(end, panetext::EndsInTerminalComplaint(m_text.bytes())));
+    const QByteArrayView output = QByteArrayView(m_text.bytes()).first(outputEnd);
+    tellExitStatus(ExitStatusText(end, panetext::EndsInTerminalComplaint(output)));
 }
 
 void OutputPane::clearExitStatus()
 {
-    tellExitStatus(QString());
+    m_liveStatus.clear();
+    if (showsNewestOutput())
+        tellExitStatus(QString());
 }
 
 void OutputPane::tellExitStatus(const QString &text)

@@ -62,6 +62,20 @@ void PaneText::clearInto(DroppedText &dropped)
     clear();
 }
 
+void PaneText::swapFinished(PaneText &other)
+{
+    m_bytes.swap(other.m_bytes);
+    std::swap(m_styles, other.m_styles);
+    m_runs.swap(other.m_runs);
+    m_lines.swap(other.m_lines);
+    m_utf16.swapTables(other.m_utf16);
+    std::swap(m_lineColumns, other.m_lineColumns);
+    for (PaneText *text : {this, &other}) {
+        text->m_reader.reset();
+        text->m_screen.reset();
+    }
+}
+
 qsizetype PaneText::append(QByteArrayView output)
 {
     const qsizetype oldSize = size();
@@ -84,6 +98,17 @@ qsizetype PaneText::append(QByteArrayView output)
     }
     indexFrom(changed);
     return changed;
+}
+
+qsizetype PaneText::appendPlain(QByteArrayView text)
+{
+    // The cursor goes back to the text's end, in the plain style.
+    m_reader.reset();
+    m_screen.reset();
+    if (text.isEmpty() || m_bytes.isEmpty() || m_bytes.endsWith('\n'))
+        return append(text);
+    const qsizetype changed = append("\n");
+    return std::min(changed, append(text));
 }
 
 void PaneText::indexFrom(qsizetype from)

@@ -49,10 +49,19 @@ public:
     // may go on in the next piece. Returns the first offset of the text that
     // changed: the old size, unless the last line was rewritten.
     qsizetype append(QByteArrayView output);
+    // Appends lines that are not a command's output (notices of the
+    // program's): on a line of their own, read afresh in the plain style, a
+    // sequence that the output's end cut dropped. Returns as append() does.
+    qsizetype appendPlain(QByteArrayView text);
     void clear() { setUtf8({}); }
     // Empties the text, as clear() does, moving its large storage into
     // dropped without copying: a large text can so be freed elsewhere.
     void clearInto(DroppedText &dropped);
+    // Exchanges two finished texts, without copying either: the text, its
+    // styles and tables. What a later append would go on from (an
+    // unfinished escape sequence, the cursor's place) is not exchanged: both
+    // go on as from a text set whole.
+    void swapFinished(PaneText &other);
 
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 namespace panetext {
 
 // The style of each byte of a text, as runs: a run starts at a byte offset
@@ -75,6 +77,13 @@ public:
     // The text now ends at size.
     void truncate(qsizetype size);
     void clear();
+    void swap(StyleRuns &other) noexcept
+    {
+        m_stream.swap(other.m_stream);
+        m_marks.swap(other.m_marks);
+        std::swap(m_count, other.m_count);
+        std::swap(m_end, other.m_end);
+    }
 
 private:
     static constexpr qsizetype kBlock = 32;

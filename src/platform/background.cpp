@@ -1,10 +1,15 @@
 #include "platform/background.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -55,6 +60,19 @@ void FreeInBackground(std::function<void()> work)
     (*task)();
     *task = nullptr;
     finished();
+}
+
+void ReturnPages(const void *data, long long size)
+{
+    constexpr uintptr_t kPiece = uintptr_t(2) << 20;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(data) + uintptr_t(size)) & ~(page - 1);
+    while (from < end) {
+        const uintptr_t to = std::min(end, from + kPiece);
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+        from = to;
+    }
 }
 
 void WaitForBackgroundFreeing()

@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include "platform/atdeath.h"
 #include "platform/atexit.h"
 #include "platform/error.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -47,18 +49,6 @@ Invocation splitInterpreterCommand(const QString &text, const QStringList &param
     }
     return invocation;
 }
-
-class BlockingWait final : public ProcessWait
-{
-public:
-    bool waitForExit(pid_t pid, int, WaitWork *) override
-    {
-        siginfo_t info;
-        while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-        return true;
-    }
-};
 
 // The interpreter leads its own session, so its process group is everything
 // it started that did not leave it.
@@ -147,7 +137,7 @@ qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &opti
     return longest + 1;
 }
 
-RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
+StartedProcess Start(const QString &commandText, int outputFd, const RunOptions &options)
 {
     const Invocation invocation = splitInterpreterCommand(ExpandEnvironmentReferences(commandText), options.parameters);
 
@@ -185,30 +175,53 @@ RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &optio
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    // Should this process die while the command runs, the watcher ends the
+    // session; it runs before the interpreter starts, so that the moment
+    // between the start and the watch is one message.
+    auto endAtDeath = std::make_shared<AtDeath>();
     pid_t pid = -1;
     const int spawnError = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0)
         throwSystemError(QStringLiteral("start ") + QFile::decodeName(invocation.program), spawnError);
+    endAtDeath->endGroup(pid, options.killGraceMilliseconds);
+    return {pid, int(::syscall(SYS_pidfd_open, pid, 0)), std::move(endAtDeath)};
+}
 
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    BlockingWait blocking;
-    ProcessWait &wait = options.wait ? *options.wait : blocking;
+void EndSession(StartedProcess &process, int graceMilliseconds)
+{
+    endSession(process.pid, process.pidfd, graceMilliseconds);
+    // Ended: the watcher has nothing left to do for it.
+    if (process.endAtDeath)
+        process.endAtDeath->release();
+}
+
+RunOutcome Reap(StartedProcess &process)
+{
+    // Let go while the interpreter is not yet reaped, so its process group
+    // is still the command's whatever the watcher does meanwhile.
+    if (process.endAtDeath)
+        process.endAtDeath->release();
     RunOutcome outcome;
+    reap(process.pid, outcome);
+    if (process.pidfd >= 0)
+        ::close(process.pidfd);
+    process = {};
+    return outcome;
+}
+
+RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options)
+{
+    StartedProcess process = Start(commandText, outputFd, options);
     {
-        // The process may end through exit() inside the wait's event loop.
-        const int grace = wait.killGraceMilliseconds();
-        const AtExit endAtExit([pid, pidfd, grace] { endSession(pid, pidfd, grace); });
-        if (!wait.waitForExit(pid, pidfd, options.work)) {
-            outcome.ended = true;
-            endSession(pid, pidfd, grace);
+        // The process may end through exit() while it is waited for.
+        const AtExit endAtExit([&process, &options] { EndSession(process, options.killGraceMilliseconds); });
+        siginfo_t info;
+        while (::waitid(P_PID, id_t(process.pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
         }
     }
-    reap(pid, outcome);
-    if (pidfd >= 0)
-        ::close(pidfd);
-    return outcome;
+    return Reap(process);
 }
 
 } // namespace platform

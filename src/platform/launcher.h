@@ -3,10 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include <sys/types.h>
 
 // The launcher: starts the command interpreter hidden and waits for it.
 namespace platform {
+
+class AtDeath;
 
 // Replaces each %NAME% whose NAME is set in the environment by its value
 // (names are case-sensitive). An undefined reference, a lone % and %% stay as
@@ -19,42 +23,9 @@ QString ExpandEnvironmentReferences(const QString &text);
 // takes it over.
 QString ReportPath();
 
-// Work that goes on while a command runs, stepped by a wait that keeps an
-// event loop going; a wait that blocks never starts it.
-class WaitWork
-{
-public:
-    virtual ~WaitWork() = default;
-    // The command runs past the wait's short first part, so the work starts.
-    // Returns a descriptor that becomes readable when step() has work, or -1.
-    virtual int start() = 0;
-    // The process has ended: the work completes what is left.
-    virtual void processEnded() = 0;
-    // Does a short slice of the work. Returns the milliseconds until it wants
-    // the next slice without being woken (0: at once), or -1.
-    virtual int step() = 0;
-    // True once nothing is left after processEnded().
-    virtual bool done() const = 0;
-};
-
 // How long a command that is ended early has to go after SIGTERM, before
 // SIGKILL ends what is left of it.
 inline constexpr int kKillGraceMilliseconds = 300;
-
-// How a caller waits for a started interpreter. The default blocks the thread;
-// a window supplies one that keeps painting and can end the command early.
-class ProcessWait
-{
-public:
-    virtual ~ProcessWait() = default;
-    // The grace between SIGTERM and SIGKILL when the command is ended early.
-    virtual int killGraceMilliseconds() const { return kKillGraceMilliseconds; }
-    // Returns true once the process has ended (it is not reaped here) and the
-    // work, if it was started, is done; false when the caller wants the
-    // command ended now. pidfd is -1 where the kernel has no process
-    // descriptors. work may be nullptr.
-    virtual bool waitForExit(pid_t pid, int pidfd, WaitWork *work) = 0;
-};
 
 // True once the process has ended within milliseconds (it is not reaped).
 bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds);
@@ -69,14 +40,15 @@ struct RunOutcome
 
 struct RunOptions
 {
-    ProcessWait *wait = nullptr; // nullptr blocks
-    WaitWork *work = nullptr;    // stepped by a wait that keeps an event loop going
     // A descriptor of the caller's that the interpreter also gets, reachable
     // under ReportPath(), for what it reports of itself; -1: none.
     int reportFd = -1;
     // Given after REST as they are (no references expanded), as the
     // interpreter's parameters $1, $2, ...; $0 is the interpreter.
     QStringList parameters;
+    // The grace before SIGKILL when the session is ended for a process that
+    // died (the watcher) or went through exit().
+    int killGraceMilliseconds = kKillGraceMilliseconds;
 };
 
 // The kernel's limit for one argument of a program (MAX_ARG_STRLEN), in
@@ -88,13 +60,33 @@ inline constexpr qsizetype kArgumentLimit = 128 * 1024;
 // refuses to start a program with one over kArgumentLimit.
 qsizetype LongestArgumentSize(const QString &commandText, const RunOptions &options = {});
 
-// Runs commandText, after expanding its references, to its end. A text of the
-// form "INTERPRETER /c REST" runs INTERPRETER with the two arguments "-c" and
-// REST. The interpreter gets no terminal, /dev/null as standard input, a
-// session of its own, and outputFd as its standard output and standard error,
-// so whatever it prints itself (a syntax error, say) is captured too.
-// Ending the command early ends its whole session: SIGTERM, then SIGKILL after
-// the wait's grace. Throws Error when the interpreter cannot be started.
+// A started interpreter, not reaped yet. pidfd is -1 where the kernel has no
+// process descriptors; it becomes readable when the process ends.
+struct StartedProcess
+{
+    pid_t pid = -1;
+    int pidfd = -1;
+    // Ends the session should this process die while the command runs (a
+    // watcher, see AtDeath); let go when the session ends or is reaped.
+    std::shared_ptr<AtDeath> endAtDeath;
+};
+
+// Starts commandText, after expanding its references, and returns at once. A
+// text of the form "INTERPRETER /c REST" runs INTERPRETER with the two
+// arguments "-c" and REST. The interpreter gets no terminal, /dev/null as
+// standard input, a session of its own, and outputFd as its standard output
+// and standard error, so whatever it prints itself (a syntax error, say) is
+// captured too. Throws Error when the interpreter cannot be started.
+StartedProcess Start(const QString &commandText, int outputFd, const RunOptions &options = {});
+
+// Ends the command's whole session: SIGTERM, then SIGKILL after
+// graceMilliseconds for what is left of it.
+void EndSession(StartedProcess &process, int graceMilliseconds);
+
+// Waits for the process to be gone, reaps it and closes its descriptor.
+RunOutcome Reap(StartedProcess &process);
+
+// Starts commandText and waits for it to end, blocking the thread.
 RunOutcome Run(const QString &commandText, int outputFd, const RunOptions &options = {});
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 #include <fcntl.h>
@@ -27,6 +28,23 @@ TempNameSource &nameSource()
 {
     static TempNameSource source = GetTempName;
     return source;
+}
+
+std::atomic<bool> &namelessFiles()
+{
+    static std::atomic<bool> allowed = true;
+    return allowed;
+}
+
+bool namelessAllowed()
+{
+    return namelessFiles().load();
+}
+
+// The file system (or the kernel) cannot make a file without a name.
+bool cannotBeNameless(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 // A second open file on the descriptor's file, reached through the
@@ -72,6 +90,11 @@ bool FileExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+bool SetNamelessFilesForTesting(bool allowed)
+{
+    return namelessFiles().exchange(allowed);
+}
+
 TempNameSource SetTempNameSourceForTesting(TempNameSource source)
 {
     TempNameSource old = std::move(nameSource());
@@ -82,6 +105,17 @@ TempNameSource SetTempNameSourceForTesting(TempNameSource source)
 TemporaryOutputFile::TemporaryOutputFile()
 {
     const QString folder = TemporaryFolder();
+    if (namelessAllowed()) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            keep(fd, QString());
+            return;
+        }
+        if (!cannotBeNameless(errno))
+            throwSystemError(QStringLiteral("create a file without a name in ") + folder, errno);
+    }
+    // Held before the file is made, so that no moment leaves the name behind.
+    m_atDeath.emplace();
     for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
         const QString candidate = BuildPath(folder, nameSource()());
         if (FileExists(candidate))
@@ -93,26 +127,36 @@ TemporaryOutputFile::TemporaryOutputFile()
                 continue;
             throwSystemError(QStringLiteral("create ") + candidate, errno);
         }
-        struct stat st;
-        const int append = ::fstat(fd, &st) == 0 ? reopen(fd, O_WRONLY | O_APPEND) : -1;
-        if (append < 0) {
-            const int err = errno;
-            ::close(fd);
-            ::unlink(name.constData());
-            throwSystemError(QStringLiteral("open for appending ") + candidate, err);
-        }
-        m_path = candidate;
-        m_fd = fd;
-        m_appendFd = append;
-        m_device = st.st_dev;
-        m_inode = st.st_ino;
-        m_atExit.emplace([this] {
-            [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
-            deleteName();
-        });
+        keep(fd, candidate);
+        m_atDeath->removeFile(m_fd, name);
         return;
     }
     throw Error(QStringLiteral("no free temporary name in %1 after %2 tries").arg(folder).arg(kTemporaryNameTries));
+}
+
+// Takes the new file's descriptor, and opens the one for appending.
+void TemporaryOutputFile::keep(int fd, const QString &path)
+{
+    struct stat st;
+    const int append = ::fstat(fd, &st) == 0 ? reopen(fd, O_WRONLY | O_APPEND) : -1;
+    if (append < 0) {
+        const int err = errno;
+        ::close(fd);
+        if (!path.isEmpty())
+            ::unlink(QFile::encodeName(path).constData());
+        throwSystemError(QStringLiteral("open for appending ") + (path.isEmpty() ? TemporaryFolder() : path), err);
+    }
+    m_path = path;
+    m_fd = fd;
+    m_appendFd = append;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    m_atExit.emplace([this] {
+        [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
+        deleteName();
+        if (m_atDeath)
+            m_atDeath->release();
+    });
 }
 
 TemporaryOutputFile::~TemporaryOutputFile()
@@ -182,6 +226,7 @@ void TemporaryOutputFile::remove()
     if (!large)
         [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
     const int error = deleteName();
+    m_atDeath.reset();
     if (large) {
         FreeInBackground([fd = std::exchange(m_fd, -1), appendFd = std::exchange(m_appendFd, -1)] {
             [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
@@ -197,6 +242,8 @@ void TemporaryOutputFile::remove()
 // the failure.
 int TemporaryOutputFile::deleteName() const
 {
+    if (m_path.isEmpty())
+        return 0;
     const QByteArray name = QFile::encodeName(m_path);
     struct stat st;
     if (::lstat(name.constData(), &st) != 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/atdeath.h"
 #include "platform/atexit.h"
 
 #include <QString>
@@ -32,23 +33,32 @@ inline constexpr int kTemporaryNameTries = 1000;
 using TempNameSource = std::function<QString()>;
 TempNameSource SetTempNameSourceForTesting(TempNameSource source);
 
-// A file under a fresh name in the temporary folder, created exclusively and
-// readable by its owner only (0600) so no other user can plant or read it. It
-// is never opened again by name: the interpreter writes through a descriptor
-// of its own on the same open file, and the runner reads through its own. The
-// file is emptied and removed when the object goes, on every path, and when
-// the process ends through exit() meanwhile.
+// Whether the file may be made without a name where the folder's file system
+// can (true unless a test says otherwise). Returns the setting it replaces.
+bool SetNamelessFilesForTesting(bool allowed);
+
+// A file in the temporary folder, readable by its owner only (0600). Where the
+// folder's file system allows it (O_TMPFILE: ext4, tmpfs, xfs, btrfs) it has
+// no name at all, so no other user can see it, plant it or keep it from being
+// made by holding names, and it goes with its last descriptor. Elsewhere it is
+// created exclusively under a fresh name. It is never opened again by name:
+// the interpreter writes through a descriptor of its own on the same open
+// file, and the runner reads through its own. The file is emptied and its name
+// removed when the object goes, on every path, when the process ends through
+// exit() meanwhile, and, by the watcher of atdeath.h, when the process dies.
 class TemporaryOutputFile
 {
 public:
-    // Draws names until one is free, at most kTemporaryNameTries, and creates
-    // it; throws Error when the temporary folder cannot be used or no name
-    // was free.
+    // Makes the file without a name where the file system can; elsewhere draws
+    // names until one is free, at most kTemporaryNameTries, and creates it.
+    // Throws Error when the temporary folder cannot be used or no name was
+    // free.
     TemporaryOutputFile();
     ~TemporaryOutputFile();
     TemporaryOutputFile(const TemporaryOutputFile &) = delete;
     TemporaryOutputFile &operator=(const TemporaryOutputFile &) = delete;
 
+    // The file's name, or an empty text when it has none.
     const QString &path() const { return m_path; }
     // Open for appending, for the interpreter: whatever writes through it
     // lands after what is there.
@@ -73,8 +83,8 @@ public:
     bool fileSystemFull() const;
 
     // Empties the file through the runner's descriptor, so no name someone
-    // else gave it keeps the output, and deletes the name now if it still
-    // names this file; a name that is gone, or names another file, is left
+    // else gave it (nor a process that still holds it) keeps the output, and
+    // deletes its name now if it has one that still names this file; a name that is gone, or names another file, is left
     // alone. Freeing a large file's blocks takes time: its name goes first,
     // and the emptying and the closing of its descriptors are done in the
     // background (background.h). Nothing is read after this. Throws Error
@@ -82,6 +92,7 @@ public:
     void remove();
 
 private:
+    void keep(int fd, const QString &path);
     int deleteName() const;
 
     QString m_path;
@@ -93,6 +104,7 @@ private:
     qint64 m_released = 0;
     bool m_canRelease = true;
     bool m_removed = false;
+    std::optional<AtDeath> m_atDeath;
     std::optional<AtExit> m_atExit;
 };
 

@@ -1,9 +1,12 @@
 #include "runner/capturedrain.h"
 
+#include "platform/background.h"
 #include "platform/tempfile.h"
 #include "platform/writewatch.h"
 
 #include <QElapsedTimer>
+
+#include <memory>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -88,12 +91,26 @@ void CaptureDrain::finishReading()
     request(Finish);
 }
 
+void CaptureDrain::askToStop()
+{
+    if (m_thread.joinable())
+        request(Stop);
+}
+
 void CaptureDrain::stop()
 {
     if (!m_thread.joinable())
         return;
     request(Stop);
-    m_thread.join();
+    {
+        std::unique_lock lock(m_mutex);
+        m_left.wait(lock, [this] { return m_finished; });
+    }
+    // The thread has left the reader, the queue and this object. What it
+    // still does, closing its file watch, waits for the kernel for up to tens
+    // of milliseconds: the thread is joined elsewhere.
+    auto thread = std::make_shared<std::thread>(std::move(m_thread));
+    platform::FreeInBackground([thread] { thread->join(); });
     m_atExit.reset();
 }
 
@@ -129,7 +146,8 @@ void CaptureDrain::run()
         if ((!ahead && !push()) || result == CaptureReader::Result::Failed)
             break;
         if (result == CaptureReader::Result::Read) {
-            m_reader.freeRead();
+            if (m_request.load() != Stop)
+                m_reader.freeRead();
             continue;
         }
         if (!ahead && limit >= 0) {
@@ -146,11 +164,12 @@ void CaptureDrain::run()
         }
         clearWake(m_threadWake);
     }
-    {
-        const std::lock_guard lock(m_mutex);
-        m_finished = true;
-    }
+    // Under the lock: once stop() sees the drain finished, it may close the
+    // descriptors.
+    const std::lock_guard lock(m_mutex);
+    m_finished = true;
     signalWindow();
+    m_left.notify_all();
 }
 
 CaptureDrain::Step CaptureDrain::nextStep(qint64 limit)

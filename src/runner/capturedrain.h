@@ -5,6 +5,7 @@
 #include "runner/pagebytes.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -41,8 +42,11 @@ public:
     int start();
     // The command has ended: the drain reads what it wrote, then finishes.
     void finishReading();
-    // Ends the thread now.
+    // Ends the thread's work now: it has left the reader when this returns.
     void stop();
+    // Asks the thread to end, without waiting for it: it stops within the
+    // read it is in, before any more of the file is read or freed.
+    void askToStop();
 
     // Moves queued pieces of about maxBytes in all (at least one) to pieces;
     // true when more are queued.
@@ -69,6 +73,7 @@ private:
     CaptureReader &m_reader;
     std::thread m_thread;
     mutable std::mutex m_mutex;
+    std::condition_variable m_left; // the thread has finished
     std::deque<CapturePiece> m_queue;
     std::vector<PageBytes> m_spare;
     qsizetype m_queuedBytes = 0;

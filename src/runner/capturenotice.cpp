@@ -36,7 +36,7 @@ QString ReadFailureNotice()
     return QCoreApplication::translate("runner", "出力を最後まで読み取れなかったため、出力が途中で切れている可能性があります");
 }
 
-QByteArray NoticeLines(const CaptureEnd &end, bool outputEndsLine)
+QByteArray NoticeLines(const CaptureEnd &end)
 {
     QStringList lines;
     if (end.readFailed)
@@ -47,10 +47,19 @@ QByteArray NoticeLines(const CaptureEnd &end, bool outputEndsLine)
         lines << FolderFullNotice();
     if (lines.isEmpty())
         return {};
-    QByteArray text = outputEndsLine ? QByteArray() : QByteArray("\n");
+    QByteArray text;
     for (const QString &line : lines)
         text += line.toUtf8() + '\n';
     return text;
+}
+
+void AppendNotices(QByteArray &text, QByteArrayView notices)
+{
+    if (notices.isEmpty())
+        return;
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += '\n';
+    text += notices;
 }
 
 } // namespace runner

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace runner {
@@ -21,8 +22,11 @@ struct CaptureEnd
     bool folderFull = false;
 };
 
-// The notice lines for end, each a line of its own ending in a line break;
-// the first starts on a new line when output does not end in one.
-QByteArray NoticeLines(const CaptureEnd &end, bool outputEndsLine);
+// The notice lines for end, each ending in a line break; empty when nothing
+// is missing. Whoever shows them starts them on a line of their own.
+QByteArray NoticeLines(const CaptureEnd &end);
+
+// Appends notices to text that holds the output, on a line of their own.
+void AppendNotices(QByteArray &text, QByteArrayView notices);
 
 } // namespace runner

@@ -1,25 +1,33 @@
 #pragma once
 
-#include "platform/launcher.h"
 #include "runner/capturedrain.h"
 
 namespace screen { class CommandOutput; }
 
 namespace runner {
 
-// The output shown as it is written: once the command runs past the wait's
-// short first part, the drain reads the file on its thread and each step
-// hands what it has kept to the target, a few milliseconds' worth at a time
-// so the window stays responsive.
-class LiveCapture final : public platform::WaitWork
+// The output shown as it is written: once the command runs past its short
+// first part, the drain reads the file on its thread and each step hands
+// what it has kept to the target, a few milliseconds' worth at a time so the
+// window stays responsive.
+class LiveCapture final
 {
 public:
     LiveCapture(CaptureReader &reader, screen::CommandOutput &target);
 
-    int start() override;
-    void processEnded() override;
-    int step() override;
-    bool done() const override;
+    // Begins the target's output and starts the drain. Returns a descriptor
+    // that becomes readable when step() has work, or -1.
+    int start();
+    // The process has ended: the drain reads what is left, then finishes.
+    void processEnded();
+    // Does a short slice of the work. Returns the milliseconds until it wants
+    // the next slice without being woken (0: at once), or -1.
+    int step();
+    // True once nothing is left after processEnded().
+    bool done() const;
+    // The command is being ended early: the drain stops reading at once; the
+    // thread is joined by stopEarly().
+    void askToStop() { m_drain.askToStop(); }
 
     bool started() const { return m_started; }
     // The command was ended early: the drain stops, and the target takes in

@@ -17,19 +17,24 @@ struct OutputEnd
 };
 
 // Where a command's output goes, from the runner straight to the pane. A
-// command that ends within the wait's short first part gets its whole output
-// at once; one that runs on has it shown as it comes: begin, pieces of whole
-// characters of valid UTF-8, end.
+// command that ends within its short first part gets its whole output at
+// once; one that runs on has it shown as it comes: begin, pieces of whole
+// characters of valid UTF-8, end. The notices are the program's own lines
+// after the output (what is missing of it, and why), valid UTF-8, each line
+// ending in a line break: they are not the command's, and are shown on a
+// line of their own, plain, whatever state the output left.
 class CommandOutput
 {
 public:
     virtual ~CommandOutput() = default;
 
-    virtual void setOutput(QByteArray utf8, const OutputEnd &end) = 0;
+    virtual void setOutput(QByteArray utf8, const OutputEnd &end, QByteArrayView notices) = 0;
+    void setOutput(QByteArray utf8, const OutputEnd &end) { setOutput(std::move(utf8), end, {}); }
 
     virtual void beginOutput() = 0;
     virtual void appendOutput(QByteArrayView utf8) = 0;
-    virtual void endOutput(const OutputEnd &end) = 0;
+    virtual void endOutput(const OutputEnd &end, QByteArrayView notices) = 0;
+    void endOutput(const OutputEnd &end) { endOutput(end, {}); }
 };
 
 } // namespace screen

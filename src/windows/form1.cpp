@@ -7,13 +7,15 @@
 #include "notify/desktopnotification.h"
 #include "pane/outputpane.h"
 #include "platform/drives.h"
+#include "platform/error.h"
 #include "runner/commandtext.h"
+#include "runner/outputbudget.h"
 #include "settings/applicationpath.h"
 #include "settings/statepersistence.h"
-#include "windows/busyinput.h"
 #include "windows/frmmenu.h"
 #include "windows/historysearchbar.h"
 #include "windows/layoutrule.h"
+#include "windows/outputbar.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
 #include <QCoreApplication>
@@ -28,6 +30,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -73,8 +76,9 @@ Form1::Form1(QWidget *parent)
     setWindowIcon(icon::ProgramIcon());
     createControls();
     placeAtDesignGeometry();
-    holdInputWhileCommandsRun();
+    followRunningCommands();
     createMenuKeys();
+    createOutputKeys();
     Load();
 }
 
@@ -96,6 +100,7 @@ void Form1::createControls()
     Text2 = new pane::OutputPane(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     connect(Text2, &pane::OutputPane::typed, this, &Form1::typeInTheBox);
+    Text2->keepOutputs(runner::kOutputBudget, runner::kLineCost);
     connect(Text2, &pane::OutputPane::commandEnded, this, &Form1::tellLongCommandEnd);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
@@ -108,6 +113,7 @@ void Form1::createControls()
 
     m_historySearch = new HistorySearchBar(Combo1, this);
     connect(m_historySearch, &HistorySearchBar::runRequested, this, [this] { Combo1_KeyPress(13); });
+    m_outputBar = new OutputBar(this);
 
     setTabOrder(Combo1, Text2);
     Combo1->setFocus();
@@ -126,14 +132,61 @@ void Form1::placeAtDesignGeometry()
     Combo1->setFixedHeight(combo.height());
 }
 
-void Form1::holdInputWhileCommandsRun()
+void Form1::followRunningCommands()
 {
-    m_busyInput = new BusyInput(this, Text2, frmMenu::EndKey());
-    connect(&m_commandWait, &platform::EventLoopWait::waitStarted, m_busyInput, &BusyInput::begin);
-    connect(&m_commandWait, &platform::EventLoopWait::waitFinished, m_busyInput, &BusyInput::end);
-    connect(m_busyInput, &BusyInput::escapePressed, &m_commandWait, &platform::EventLoopWait::cancel);
-    connect(m_busyInput, &BusyInput::closeHeld, this, [this] { Label1->setText(ClosingAfterCommandMessage()); });
-    connect(m_busyInput, &BusyInput::findRequested, Text2, &pane::OutputPane::openFind);
+    // The window takes its input as ever while a command runs; the pointer
+    // says that something runs behind it.
+    connect(&m_commandRun, &console::CommandRun::started, this, [this] { setCursor(Qt::BusyCursor); });
+    connect(&m_commandRun, &console::CommandRun::finished, this, &Form1::commandEnded);
+}
+
+void Form1::commandEnded()
+{
+    unsetCursor();
+    if (m_closeAfterCommand) {
+        m_waitingLines.clear();
+        // After the handler that ended the command has finished with the window.
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    runWaitingLines();
+}
+
+void Form1::runWaitingLines()
+{
+    while (!m_waitingLines.empty() && !m_commandRun.isRunning()) {
+        const QString line = m_waitingLines.front();
+        m_waitingLines.pop_front();
+        lineStarts(line);
+        console::RunWaitingLine(*this, line);
+    }
+}
+
+bool Form1::copyEndsCommand(const QKeyEvent &key)
+{
+    // As in a terminal; with a selection in the box it copies.
+    if (!key.matches(QKeySequence::Copy) || !m_commandRun.isRunning() || Combo1->lineEdit()->hasSelectedText())
+        return false;
+    if (!key.isAutoRepeat())
+        m_commandRun.stop();
+    return true;
+}
+
+bool Form1::escapeEndsCommand(const QKeyEvent &key)
+{
+    if (key.key() != Qt::Key_Escape || !m_commandRun.isRunning())
+        return false;
+    if (!key.isAutoRepeat())
+        m_commandRun.stop();
+    return true;
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    // Keys the pane leaves, Esc among them, come up here.
+    if (escapeEndsCommand(*event))
+        return;
+    forms::Form::keyPressEvent(event);
 }
 
 void Form1::createMenuKeys()
@@ -147,7 +200,13 @@ void Form1::createMenuKeys()
     };
     add("fsavKey", frmMenu::SaveKey(), [this] { frmMenu::Get(*this).fsav->trigger(); });
     add("mverKey", frmMenu::VersionKey(), [this] { frmMenu::Get(*this).mver->trigger(); });
-    add("mendKey", frmMenu::EndKey(), [this] { frmMenu::Get(*this).mend->trigger(); });
+    // While a command runs, the end key is the close box.
+    add("mendKey", frmMenu::EndKey(), [this] {
+        if (m_commandRun.isRunning())
+            close();
+        else
+            frmMenu::Get(*this).mend->trigger();
+    });
     add("browseKey", BrowseKey(), [this] { Label1_DblClick(); });
     // The pane's font: Ctrl+plus (or Ctrl+=, unshifted), Ctrl+minus, Ctrl+0.
     add("zoomInKey", QKeySequence(QKeySequence::ZoomIn), [this] { Text2->zoomBy(1); });
@@ -172,13 +231,27 @@ void Form1::closeEvent(QCloseEvent *event)
         modal->activateWindow();
         return;
     }
+    // The window closes once its command is over; a second close, or Esc,
+    // ends the command now. The end of a session ends it at once.
+    if (m_commandRun.isRunning()) {
+        event->ignore();
+        if (m_closeAfterCommand || m_sessionEnding) {
+            m_closeAfterCommand = true;
+            m_commandRun.stop();
+        } else {
+            m_closeAfterCommand = true;
+            Label1->setText(ClosingAfterCommandMessage());
+        }
+        return;
+    }
     forms::Form::closeEvent(event);
 }
 
 void Form1::EndSession()
 {
     m_sessionEnding = true;
-    m_commandWait.cancel();
+    m_waitingLines.clear();
+    m_commandRun.stop();
     close();
 }
 
@@ -317,6 +390,7 @@ void Form1::Form_Resize()
         const int width = forms::TwipsToPixelsX(*extent.width);
         Label1->resize(width, Label1->height());
         m_historySearch->resize(width, m_historySearch->height());
+        m_outputBar->resize(width, m_outputBar->height());
         Combo1->resize(width, Combo1->height());
         Text2->resize(width, Text2->height());
     }
@@ -362,7 +436,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     // The combo box keeps the focus and hands keys on to its line edit itself.
     if (watched == Combo1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (m_historySearch->secondEscape(*key) || commandBoxKey(*key))
+        if (m_historySearch->secondEscape(*key) || commandBoxKey(*key) || escapeEndsCommand(*key)
+            || copyEndsCommand(*key))
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Handled here alone, so the combo box's own Enter handling never acts.
@@ -387,12 +462,30 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::Combo1_KeyPress(const qint16 &keyAscii)
 {
-    if (keyAscii == 13) {
-        recordInLongHistory(commandText());
-        Text2->clearExitStatus();
-        m_longCommand.started(commandText());
+    // Enter while a command runs: the line waits for its end, and the box
+    // is free for the next.
+    if (keyAscii == 13 && commandRunning()) {
+        m_waitingLines.push_back(commandText());
+        setCommandText(QString());
+        return;
     }
+    if (keyAscii == 13)
+        lineStarts(commandText());
     console::ExecuteCommandLine(*this, keyAscii);
+}
+
+void Form1::lineStarts(const QString &line)
+{
+    recordInLongHistory(line);
+    Text2->clearExitStatus();
+    m_longCommand.started(line);
+    QString directory;
+    try {
+        directory = platform::CurrentDirectory();
+    } catch (const platform::Error &) {
+        // the current directory is gone: the output is kept without it
+    }
+    Text2->commandStarts(line, directory);
 }
 
 void Form1::recordInLongHistory(const QString &line)
@@ -465,6 +558,11 @@ void Form1::removeHistoryItem(int index)
 void Form1::setOutputText(const QString &text)
 {
     Text2->setText(text);
+}
+
+QByteArray Form1::shownOutput() const
+{
+    return Text2->utf8();
 }
 
 screen::CommandOutput &Form1::commandOutput()

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 
+#include <QPointer>
+
 #include "console/commandindex.h"
+#include "console/commandrun.h"
 #include "console/consolescreen.h"
 #include "console/longhistory.h"
 #include "dialogs/folderbrowserscreen.h"
 #include "forms/forms.h"
 #include "forms/twips.h"
 #include "notify/longcommand.h"
-#include "platform/eventloopwait.h"
+#include "screen/outputsource.h"
 #include "settings/persistentwindow.h"
 
 namespace pane { class OutputPane; }
@@ -17,19 +21,21 @@ class QComboBox;
 class QKeyEvent;
 class QKeySequence;
 class QLabel;
+class QShortcut;
 
 namespace windows {
 
-class BusyInput;
 class CompletionPopup;
 class HistorySearchBar;
+class OutputBar;
 
 // The main window: the directory label, the command box and the output pane.
 // It routes its events; the console, the settings and the dialogs decide.
 class Form1 : public forms::Form,
               public console::ConsoleScreen,
               public settings::PersistentWindow,
-              public dialogs::FolderBrowserScreen
+              public dialogs::FolderBrowserScreen,
+              public screen::OutputSource
 {
     Q_OBJECT
 public:
@@ -54,6 +60,10 @@ public:
     // window carries out a close only once its command is over.
     void EndSession();
 
+    // True while a command started from the box runs, or a line entered
+    // meanwhile waits for its end.
+    bool commandRunning() const { return m_commandRun.isRunning() || !m_waitingLines.empty(); }
+
     // What Label1 shows while a close waits for the running command.
     static QString ClosingAfterCommandMessage();
 
@@ -75,9 +85,6 @@ public:
     void Form_MouseDown(int button, int shift, float x, float y);
     void Label1_MouseDown(int button, int shift, float x, float y);
 
-    // The held folder SavePath, where the save dialog opens when the
-    // application folder cannot be written.
-    QString heldFolder() const { return SavePath; }
 
     // The parts of the window that the console, the restore and the folder
     // browser share.
@@ -92,7 +99,7 @@ public:
     void insertHistoryItem(int index, const QString &text) override;
     void removeHistoryItem(int index) override;
     screen::CommandOutput &commandOutput() override;
-    platform::ProcessWait *commandWait() override { return &m_commandWait; }
+    console::CommandRun &commandRun() override { return m_commandRun; }
 
     // PersistentWindow
     bool positionKnown() const override { return forms::WindowPositionsKnown(); }
@@ -122,6 +129,11 @@ public:
     // FolderBrowserScreen
     QWidget *browserOwner() override { return this; }
 
+    // OutputSource: the pane's text, and the held folder SavePath.
+    QByteArray shownOutput() const override;
+    QString heldFolder() const override { return SavePath; }
+    QWidget *messageOwner() override { return this; }
+
 protected:
     void QueryUnload(int &cancel, int unloadMode) override;
     void closeEvent(QCloseEvent *event) override;
@@ -130,11 +142,20 @@ protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();
     void placeAtDesignGeometry();
-    void holdInputWhileCommandsRun();
+    void followRunningCommands();
+    // A command's end: a close asked for meanwhile is carried out, else the
+    // lines entered meanwhile run, in order.
+    void commandEnded();
+    void runWaitingLines();
+    // Esc while a command runs ends it, and so does Ctrl+C in the box with
+    // nothing selected there; true when the key did.
+    bool escapeEndsCommand(const QKeyEvent &key);
+    bool copyEndsCommand(const QKeyEvent &key);
     void createMenuKeys();
     void Load();
     void Form_Resize();
@@ -153,6 +174,10 @@ private:
     void runInTerminal();
     // A line Enter takes goes to the long history too.
     void recordInLongHistory(const QString &line);
+    // What is noted as a line from the box starts, at Enter or after the
+    // command it waited for: the long history, the status label hidden, the
+    // start of a long command, the output about to be kept.
+    void lineStarts(const QString &line);
     // A command that ran long and ends while the window is not active asks
     // for attention and is told on the desktop, but at the session's end.
     void tellLongCommandEnd(const screen::OutputEnd &end);
@@ -161,14 +186,24 @@ private:
     void openContextMenuOf(QWidget *widget, const QPoint &at);
     void Label1_DblClick();
     void openPopupMenu();
+    // The kept outputs: the keys that step through them, and the bar over an older one.
+    void createOutputKeys();
+    void showOutputBar();
+    void placeOutputBar();
 
     QString SavePath;
-    platform::EventLoopWait m_commandWait;
-    BusyInput *m_busyInput = nullptr;
+    console::CommandRun m_commandRun{*this};
+    // Lines entered while a command runs, oldest first.
+    std::deque<QString> m_waitingLines;
+    // A close came while a command ran: it is carried out at the command's end.
+    bool m_closeAfterCommand = false;
     console::CommandIndex m_commands;
     CompletionPopup *m_completionPopup = nullptr;
     console::LongHistory m_longHistory;
     HistorySearchBar *m_historySearch = nullptr;
+    OutputBar *m_outputBar = nullptr;
+    QShortcut *m_newestOutputKey = nullptr;
+    QPointer<QWidget> m_focusBeforeOutputBar;
     notify::LongCommand m_longCommand;
     bool m_sessionEnding = false;
     // An outer size, in pixels, set before the frame was known.

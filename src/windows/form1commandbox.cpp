@@ -26,7 +26,7 @@ namespace windows {
 bool Form1::commandBoxKey(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.matches(QKeySequence::Find) && Text2->paneText().size() > 0) {
+    if (key.matches(QKeySequence::Find) && (Text2->paneText().size() > 0 || m_commandRun.isRunning())) {
         Text2->openFind();
         return true;
     }

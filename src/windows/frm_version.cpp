@@ -94,6 +94,11 @@ void frm_Version::createControls()
     // keeps to Latin letters without descenders.
     Label1 = createLabel(this, QStringLiteral("Label1"), QStringLiteral("MIT License. Free software."),
                          forms::TwipsToPixels(780, 930, 2775, 225));
+    // Under a Japanese locale the default family resolves to a CJK font, whose
+    // taller ascent would push this Latin line below the box's edge.
+    QFont latin = Label1->font();
+    latin.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), latin.family()});
+    Label1->setFont(latin);
 
     const QPixmap icon = icon::ProgramIconPixmap();
     Image1 = createLabel(this, QStringLiteral("Image1"), QString(), QRect(forms::TwipsToPixels(180, 210, 0, 0).topLeft(), icon.size()));

@@ -1,6 +1,6 @@
 #include "windows/frmmenu.h"
 
-#include "windows/form1.h"
+#include "screen/outputsource.h"
 #include "windows/frm_version.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
@@ -21,10 +21,11 @@ frmMenu &frmMenu::Get()
     return forms::LoadedForm<frmMenu>(QStringLiteral("frmMenu"));
 }
 
-frmMenu &frmMenu::Get(Form1 &main)
+frmMenu &frmMenu::Get(screen::OutputSource &main)
 {
     frmMenu &menu = Get();
     menu.m_main = &main;
+    menu.m_mainWindow = main.messageOwner();
     return menu;
 }
 

@@ -4,14 +4,13 @@
 
 #include <QPointer>
 
+namespace screen { class OutputSource; }
 class QAction;
 class QKeySequence;
 class QMenu;
 class QPoint;
 
 namespace windows {
-
-class Form1;
 
 // The hidden form that hosts the popup menu mpop and receives its items'
 // Click events. It is never shown; the main window opens mpop at the pointer.
@@ -25,7 +24,7 @@ public:
     // the same loaded form comes back. The main window refers to it with
     // itself: its output is what the save item writes.
     static frmMenu &Get();
-    static frmMenu &Get(Form1 &main);
+    static frmMenu &Get(screen::OutputSource &main);
 
     // The keys of fsav, mver and mend: the main window acts on them, the menu
     // shows them beside the items.
@@ -56,7 +55,8 @@ private:
     void mver_Click();
     void mend_Click();
 
-    QPointer<Form1> m_main;
+    screen::OutputSource *m_main = nullptr;
+    QPointer<QWidget> m_mainWindow; // m_main's window, null once it has gone
 };
 
 } // namespace windows

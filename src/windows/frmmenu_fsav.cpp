@@ -2,9 +2,8 @@
 
 #include "dialogs/mod_opensavefile.h"
 #include "dialogs/saveoutput.h"
-#include "pane/outputpane.h"
+#include "screen/outputsource.h"
 #include "settings/applicationpath.h"
-#include "windows/form1.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +24,7 @@ bool isWritableFolder(const QString &folder)
 // The application folder; where that cannot be written (an installed copy),
 // the held folder if it can, else the home folder, so that the dialog's
 // first proposal can be saved.
-QString initialFolder(const Form1 *main)
+QString initialFolder(const screen::OutputSource *main)
 {
     const QString application = settings::ApplicationFolder();
     if (isWritableFolder(application))
@@ -44,10 +43,11 @@ void frmMenu::fsav_Click()
         {QCoreApplication::translate("windows", "ﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
         {QCoreApplication::translate("windows", "すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*.*")},
     };
-    const QString path = mod_OpenSaveFile::ShowSaveDialog(this, filters, initialFolder(m_main), QStringLiteral("*.txt"));
-    if (path.isEmpty() || !m_main)
+    screen::OutputSource *main = m_mainWindow ? m_main : nullptr;
+    const QString path = mod_OpenSaveFile::ShowSaveDialog(this, filters, initialFolder(main), QStringLiteral("*.txt"));
+    if (path.isEmpty() || !m_mainWindow)
         return;
-    dialogs::WriteOutputFile(m_main, path, m_main->Text2->utf8());
+    dialogs::WriteOutputFile(m_main->messageOwner(), path, m_main->shownOutput());
 }
 
 } // namespace windows

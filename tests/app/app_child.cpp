@@ -5,6 +5,9 @@
 //   app_child FOLDER command [LINE]  prints "ready" while the command LINE
 //                                    (default "sleep 30") entered in the
 //                                    window runs
+//   app_child FOLDER command-named [LINE]  the same, with the capture file
+//                                    under a name, as on a file system that
+//                                    cannot make one without
 //   app_child FOLDER shown LINE      runs LINE in the window; once the pane
 //                                    shows the mark "@end@", paints the
 //                                    whole window, the pane at its top,
@@ -24,6 +27,7 @@
 
 #include "app/application.h"
 #include "forms/forms.h"
+#include "platform/tempfile.h"
 #include "forms/twips.h"
 #include "pane/outputpane.h"
 #include "settings/applicationpath.h"
@@ -67,7 +71,7 @@ bool threadsCanBeMade()
 
 void enterCommand(windows::Form1 &form, const QString &line)
 {
-    // Runs inside the command's wait, so the command has started.
+    // Runs from the event loop, once Enter has started the command.
     QTimer::singleShot(0, [] { printNow("ready"); });
     form.Combo1->setEditText(line);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -124,6 +128,8 @@ int main(int argc, char *argv[])
         return 2;
     const std::string mode = argc > 2 ? argv[2] : "";
     const QString line = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("sleep 30");
+    if (mode == "command-named")
+        platform::SetNamelessFilesForTesting(false);
     settings::SetApplicationFilePathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/quorvel"));
     forms::SetUnloadObserver([](forms::Form *form, forms::UnloadPhase phase) {
         if (phase != forms::UnloadPhase::QueryUnloadBegins)
@@ -135,7 +141,7 @@ int main(int argc, char *argv[])
     return app::Run(argc, argv, [mode, line](QWidget &mainWindow) {
         auto &form = static_cast<windows::Form1 &>(mainWindow);
         QTimer::singleShot(0, &form, [mode, line, &form] {
-            if (mode == "command")
+            if (mode == "command" || mode == "command-named")
                 enterCommand(form, line);
             else if (mode == "shown")
                 showOutput(form, line);

@@ -1,14 +1,19 @@
 #include "otheruser.h"
+#include "scratchfilesystem.h"
 #include "sharedfolder.h"
 #include "testfiles.h"
+#include "xserver.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
 #include <csignal>
 #include <optional>
 
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -45,16 +50,45 @@ QByteArray paneShown(const QByteArray &output)
     return at < 0 ? QByteArray() : output.mid(at + 6);
 }
 
-// An X server of the test's own; its display, or an empty text.
-QString startXServer(QProcess &server)
+// The processes whose environment holds mark ("NAME=VALUE").
+QList<pid_t> processesMarked(const QByteArray &mark)
 {
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1024x768x24")});
-    QByteArray number;
-    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
-        number += server.readAllStandardOutput();
-    return number.trimmed().isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    QList<pid_t> found;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(name.toInt(&isNumber));
+        if (isNumber && readFile(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0').contains(mark))
+            found.append(pid);
+    }
+    return found;
+}
+
+// The processes of session sid that still run: neither gone nor a zombie
+// waiting for its reaper (whose environment reads empty).
+QList<pid_t> runningInSession(pid_t sid)
+{
+    QList<pid_t> found;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(name.toInt(&isNumber));
+        if (!isNumber)
+            continue;
+        // state, ppid, pgrp, session follow the command name, which may hold blanks.
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 3 && fields[3].toInt() == sid && fields[0] != "Z" && fields[0] != "X")
+            found.append(pid);
+    }
+    return found;
+}
+
+// The blocks in use on the file system that holds path.
+qint64 usedBlocks(const QString &path)
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return -1;
+    return qint64(fs.f_blocks - fs.f_bfree);
 }
 
 } // namespace
@@ -118,7 +152,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = childEnvironment();
         QProcess xServer;
         if (how.startsWith(QLatin1String("X"))) {
-            const QString display = startXServer(xServer);
+            const QString display = testfiles::startXServer(xServer);
             QVERIFY2(!display.isEmpty(), "Xvfb did not start");
             environment.insert(QStringLiteral("DISPLAY"), display);
             environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -168,6 +202,77 @@ private Q_SLOTS:
             QVERIFY(session > 1);
             QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
         }
+    }
+
+    // The program dies while a command runs: killed by a signal it cannot
+    // catch, or crashed. Nothing of it runs any more, yet the command's whole
+    // session ends and no capture file remains, with or without a name; no
+    // process that the program started is left.
+    void commandEndsWhenTheProgramDies_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("named");
+        // A command that prints on and on, without filling the small
+        // temporary folder: yes would fill it and end there by itself.
+        const QString printing = QStringLiteral("while :; do echo printing; sleep 0.01; done");
+        for (const int signal : {SIGKILL, SIGABRT, SIGSEGV}) {
+            const QByteArray name = QByteArray(sigabbrev_np(signal));
+            QTest::addRow("SIG%s, printing", name.constData()) << signal << printing << false;
+            QTest::addRow("SIG%s, sleep", name.constData()) << signal << QStringLiteral("sleep 1000") << false;
+            QTest::addRow("SIG%s, printing, named file", name.constData()) << signal << printing << true;
+        }
+        QTest::newRow("SIGKILL, sleep that ignores SIGTERM, named file")
+            << SIGKILL << QStringLiteral("trap '' TERM; sleep 1000") << true;
+    }
+    void commandEndsWhenTheProgramDies()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, command);
+        QFETCH(bool, named);
+        ScratchFileSystem temporary(m_folder->filePath(QStringLiteral("scratch")), "64m");
+        QVERIFY2(temporary.isMounted(), qPrintable(temporary.error()));
+        QProcessEnvironment environment = childEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        // Else Qt makes its runtime folder in TMPDIR.
+        const QString runtime = m_folder->filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkdir(runtime) && testfiles::setMode(runtime, 0700));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        // Every process the program starts carries it in its environment.
+        const QByteArray mark = "QUORVEL_TEST_MARK=" + QByteArray::number(::getpid()) + '-' + QTest::currentDataTag();
+        environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
+                           QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(settingsFolder());
+        child.setChildProcessModifier([] {
+            const struct rlimit none = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+        });
+        const QString pidFile = m_folder->filePath(QStringLiteral("session"));
+        const QString line = QStringLiteral("echo $$ >%1; %2").arg(pidFile, command);
+        child.start(appChildPath(),
+                    {settingsFolder(), named ? QStringLiteral("command-named") : QStringLiteral("command"), line});
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        QVERIFY2(waitForLine(child, "ready", output), output.constData());
+        QTRY_VERIFY(readFile(pidFile).endsWith('\n'));
+        const pid_t session = pid_t(readFile(pidFile).trimmed().toInt());
+        QVERIFY(session > 1);
+        QVERIFY(!runningInSession(session).isEmpty());
+        if (named)
+            QTRY_COMPARE(QDir(temporary.path()).entryList({QStringLiteral("rad*.tmp")}, QDir::Files).size(), 1);
+        else
+            QCOMPARE(testfiles::entriesOf(temporary.path()), QStringList());
+
+        ::kill(pid_t(child.processId()), signal);
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QTRY_COMPARE(runningInSession(session), QList<pid_t>());
+        QTRY_COMPARE(processesMarked(mark), QList<pid_t>());
+        QCOMPARE(testfiles::entriesOf(temporary.path()), QStringList());
+        QTRY_COMPARE(usedBlocks(temporary.path()), 0);
     }
 
     // A line runs in $ComSpec when it is set, else in the login shell when
@@ -234,7 +339,7 @@ private Q_SLOTS:
         if (!settingsReadable)
             QVERIFY(QDir().mkdir(settingsFile()));
         QProcess xServer;
-        const QString display = startXServer(xServer);
+        const QString display = testfiles::startXServer(xServer);
         QVERIFY2(!display.isEmpty(), "Xvfb did not start");
         QProcessEnvironment environment = childEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
@@ -298,7 +403,7 @@ private Q_SLOTS:
         const QString program = m_folder->copyOfExecutable(appChildPath());
         QVERIFY(!program.isEmpty());
         QProcess xServer;
-        const QString display = startXServer(xServer);
+        const QString display = testfiles::startXServer(xServer);
         QVERIFY2(!display.isEmpty(), "Xvfb did not start");
         QProcessEnvironment environment = childEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);

@@ -5,6 +5,7 @@
 #include "otheruser.h"
 #include "sharedfolder.h"
 #include "testfiles.h"
+#include "xserver.h"
 #include "xtyping.h"
 
 #include <QDir>
@@ -19,18 +20,6 @@ namespace {
 
 using testfiles::readFile;
 
-// An X server of the test's own; its display, or an empty text.
-QString startXServer(QProcess &server)
-{
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1024x768x24")});
-    QByteArray number;
-    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
-        number += server.readAllStandardOutput();
-    return number.trimmed().isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-}
-
 // The COMBO keys of a settings file, in order, and whether they are the
 // lines of one save: the keys one after another from COMBO0, each once.
 std::optional<QStringList> historyKeys(const QByteArray &file)
@@ -44,16 +33,6 @@ std::optional<QStringList> historyKeys(const QByteArray &file)
         history.append(QString::fromUtf8(line.mid(line.indexOf('=') + 1)));
     }
     return history;
-}
-
-// The value of key in a settings file.
-QByteArray valueOf(const QByteArray &file, const QByteArray &key)
-{
-    for (const QByteArray &line : file.split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return {};
 }
 
 } // namespace
@@ -120,7 +99,7 @@ private Q_SLOTS:
             QVERIFY(QDir(m_folder->path()).mkdir(QString::fromLatin1(name)));
         m_program = m_folder->copyOfExecutable(QStringLiteral(QUORVEL_EXECUTABLE));
         QVERIFY(!m_program.isEmpty());
-        m_display = startXServer(m_xServer);
+        m_display = testfiles::startXServer(m_xServer);
         QVERIFY2(!m_display.isEmpty(), "Xvfb did not start");
     }
     void cleanup()
@@ -217,7 +196,7 @@ private Q_SLOTS:
             const auto status = testfiles::statusOf(settingsFile());
             QVERIFY(status && status->st_uid == kOtherUser && (status->st_mode & 07777) == 0666);
             const QByteArray saved = readFile(own);
-            QCOMPARE(valueOf(saved, "LASTCPATH"), QFile::encodeName(path(QStringLiteral("work"))));
+            QCOMPARE(testfiles::settingsValue(saved, "LASTCPATH"), QFile::encodeName(path(QStringLiteral("work"))));
             QVERIFY2(!saved.contains("planted"), saved.constData());
             QCOMPARE(testfiles::statusOf(own)->st_mode & 07777, mode_t(0600));
         }

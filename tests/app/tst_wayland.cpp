@@ -4,6 +4,7 @@
 // chose a platform, the program runs on X11 where there is an X server,
 // XWayland on a Wayland desktop.
 #include "testfiles.h"
+#include "xserver.h"
 
 #include <QDir>
 #include <QProcess>
@@ -74,19 +75,6 @@ private:
     QProcess m_process;
 };
 
-// An X server of the test's own, standing in for XWayland; its display, or
-// an empty text.
-QString startXServer(QProcess &server)
-{
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1024x768x24")});
-    QByteArray number;
-    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
-        number += server.readAllStandardOutput();
-    return number.trimmed().isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-}
-
 // Waits until the child has printed line; false when it ended first.
 bool waitForLine(QProcess &child, const QByteArray &line, QByteArray &output)
 {
@@ -96,16 +84,6 @@ bool waitForLine(QProcess &child, const QByteArray &line, QByteArray &output)
         output += child.readAllStandardOutput();
     }
     return true;
-}
-
-// The value of key in the settings text, or a null array.
-QByteArray valueOf(const QByteArray &settings, const QByteArray &key)
-{
-    for (const QByteArray &line : settings.split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return {};
 }
 
 } // namespace
@@ -179,7 +157,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
         QProcess xServer;
         if (platform.isNull()) {
-            const QString display = startXServer(xServer);
+            const QString display = testfiles::startXServer(xServer);
             QVERIFY2(!display.isEmpty(), "Xvfb did not start");
             environment.insert(QStringLiteral("DISPLAY"), display);
             environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -217,20 +195,20 @@ private Q_SLOTS:
 
         const QByteArray saved = readFile(settingsFile());
         if (!left.isNull()) {
-            QCOMPARE(valueOf(saved, "XPOS"), left);
-            QCOMPARE(valueOf(saved, "YPOS"), top);
+            QCOMPARE(testfiles::settingsValue(saved, "XPOS"), left);
+            QCOMPARE(testfiles::settingsValue(saved, "YPOS"), top);
         } else {
             bool numbers = false;
-            valueOf(saved, "XPOS").toDouble(&numbers);
+            testfiles::settingsValue(saved, "XPOS").toDouble(&numbers);
             QVERIFY2(numbers, saved.constData());
-            valueOf(saved, "YPOS").toDouble(&numbers);
+            testfiles::settingsValue(saved, "YPOS").toDouble(&numbers);
             QVERIFY2(numbers, saved.constData());
         }
-        QCOMPARE(valueOf(saved, "WIDTH").toDouble(), outerWidth * geometry[5].toDouble());
-        QCOMPARE(valueOf(saved, "HEIGHT").toDouble(), outerHeight * geometry[6].toDouble());
+        QCOMPARE(testfiles::settingsValue(saved, "WIDTH").toDouble(), outerWidth * geometry[5].toDouble());
+        QCOMPARE(testfiles::settingsValue(saved, "HEIGHT").toDouble(), outerHeight * geometry[6].toDouble());
         if (!width.isNull()) {
-            QCOMPARE(valueOf(saved, "WIDTH"), width);
-            QCOMPARE(valueOf(saved, "HEIGHT"), height);
+            QCOMPARE(testfiles::settingsValue(saved, "WIDTH"), width);
+            QCOMPARE(testfiles::settingsValue(saved, "HEIGHT"), height);
         }
         if (xServer.state() != QProcess::NotRunning) {
             xServer.terminate();

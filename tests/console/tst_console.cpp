@@ -1,4 +1,5 @@
 #include "console/commandconsole.h"
+#include "console/commandrun.h"
 #include "console/consolescreen.h"
 #include "screen/commandoutput.h"
 #include "platform/drives.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <optional>
@@ -29,6 +31,9 @@ struct ScreenFixture : console::ConsoleScreen, screen::CommandOutput
     QStringList history;
     QByteArray output = "previous output";
     QString label = QStringLiteral("previous label");
+    QByteArray notices;
+    bool ended = false;
+    console::CommandRun run{*this};
 
     QString commandText() const override { return command; }
     void setCommandText(const QString &text) override { command = text; }
@@ -39,16 +44,28 @@ struct ScreenFixture : console::ConsoleScreen, screen::CommandOutput
     void setOutputText(const QString &text) override { output = text.toUtf8(); }
     void setDirectoryCaption(const QString &directory) override { label = directory; }
     screen::CommandOutput &commandOutput() override { return *this; }
+    console::CommandRun &commandRun() override { return run; }
 
-    void setOutput(QByteArray utf8, const screen::OutputEnd &) override { output = std::move(utf8); }
+    void setOutput(QByteArray utf8, const screen::OutputEnd &, QByteArrayView lines) override
+    {
+        output = std::move(utf8);
+        notices = lines.toByteArray();
+        ended = true;
+    }
     void beginOutput() override { output.clear(); }
     void appendOutput(QByteArrayView utf8) override { output.append(utf8); }
-    void endOutput(const screen::OutputEnd &) override {}
+    void endOutput(const screen::OutputEnd &, QByteArrayView lines) override
+    {
+        notices = lines.toByteArray();
+        ended = true;
+    }
 
+    // Enters line and lets the event loop run until its command has ended.
     void enter(const QString &line)
     {
         command = line;
         console::ExecuteCommandLine(*this, 13);
+        QVERIFY(QTest::qWaitFor([this] { return !run.isRunning(); }, 60000));
     }
 };
 
@@ -460,7 +477,7 @@ private Q_SLOTS:
         QTest::newRow("a file") << "cd file.txt" << R::NotAFolder;
         QTest::newRow("a file, quoted") << "cd 'file.txt'" << R::NotAFolder;
         QTest::newRow("below a file") << "cd file.txt/x" << R::NotAFolder;
-        QTest::newRow("no previous directory") << "cd -" << R::Missing;
+        QTest::newRow("no previous directory") << "cd -" << R::NoPrevious;
     }
     void cdFailureSaysWhy()
     {
@@ -516,8 +533,8 @@ private Q_SLOTS:
     {
         using R = console::DirectoryRefusal;
         const QStringList reasons{console::DirectoryRefusalReason(R::Missing), console::DirectoryRefusalReason(R::NotAFolder),
-                                  console::DirectoryRefusalReason(R::NoPermission)};
-        QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), 3);
+                                  console::DirectoryRefusalReason(R::NoPermission), console::DirectoryRefusalReason(R::NoPrevious)};
+        QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), 4);
         QVERIFY(!reasons.contains(QString()));
     }
 
@@ -549,10 +566,23 @@ private Q_SLOTS:
         QCOMPARE(screen.command, QString());
     }
 
+    // Someone holds every name the search draws. Where the capture file
+    // needs a name, the line fails with the program's message instead of
+    // searching for ever; where it needs none, the line runs.
+    void plantedNamesEndWithTheFailureMessage_data()
+    {
+        QTest::addColumn<bool>("nameless");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("without a name") << true << QByteArray("hi\n") << 0;
+        QTest::newRow("under a name") << false << QByteArray("'echo hi' コマンドは受け付けません")
+                                      << platform::kTemporaryNameTries;
+    }
     void plantedNamesEndWithTheFailureMessage()
     {
-        // Someone holds every name the search draws: the line fails with the
-        // program's message instead of searching for ever.
+        QFETCH(bool, nameless);
+        QFETCH(QByteArray, output);
+        QFETCH(int, drawn);
         QTemporaryDir temporary;
         qputenv("TMPDIR", QFile::encodeName(temporary.path()));
         const QStringList planted{QStringLiteral("radAAAAA.tmp"), QStringLiteral("radBBBBB.tmp")};
@@ -560,17 +590,58 @@ private Q_SLOTS:
             QFile file(temporary.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        int drawn = 0;
+        int draws = 0;
         const platform::TempNameSource old =
-            platform::SetTempNameSourceForTesting([&] { return planted.at(drawn++ % planted.size()); });
+            platform::SetTempNameSourceForTesting([&] { return planted.at(draws++ % planted.size()); });
+        const bool allowed = platform::SetNamelessFilesForTesting(nameless);
         ScreenFixture screen;
         screen.enter(QStringLiteral("echo hi"));
+        platform::SetNamelessFilesForTesting(allowed);
         platform::SetTempNameSourceForTesting(old);
         qunsetenv("TMPDIR");
-        QCOMPARE(screen.output, QByteArray("'echo hi' コマンドは受け付けません"));
-        QCOMPARE(drawn, platform::kTemporaryNameTries);
-        QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QCOMPARE(screen.output, output);
+        QCOMPARE(draws, drawn);
+        // A line that failed leaves the label as it was; one that ran shows the folder.
+        QCOMPARE(screen.label == QStringLiteral("previous label"), !nameless);
         QCOMPARE(screen.command, QString());
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), planted);
+    }
+
+    // Enter returns while the command runs; the label is set at its end.
+    void startingReturnsWhileTheCommandRuns()
+    {
+        ScreenFixture screen;
+        screen.command = QStringLiteral("echo started; sleep 100");
+        console::ExecuteCommandLine(screen, 13);
+        QVERIFY(screen.run.isRunning());
+        QCOMPARE(screen.command, QString());
+        QCOMPARE(screen.history, QStringList{QStringLiteral("echo started; sleep 100")});
+        QCOMPARE(screen.label, QStringLiteral("previous label"));
+        QVERIFY(QTest::qWaitFor([&] { return screen.output == "started\n"; }, 60000));
+        QVERIFY(!screen.ended);
+        QSignalSpy finished(&screen.run, &console::CommandRun::finished);
+        screen.run.stop();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!screen.run.isRunning());
+        QVERIFY(screen.ended);
+        QCOMPARE(screen.output, QByteArray("started\n"));
+        QCOMPARE(screen.label, m_dir->filePath(QStringLiteral("sub")));
+    }
+
+    // A line that waited for a command's end runs as the box's would; the box
+    // keeps what was typed since.
+    void aWaitingLineLeavesTheBox()
+    {
+        ScreenFixture screen;
+        screen.command = QStringLiteral("typed meanwhile");
+        console::RunWaitingLine(screen, QStringLiteral("echo waited"));
+        QVERIFY(QTest::qWaitFor([&] { return !screen.run.isRunning(); }, 60000));
+        QCOMPARE(screen.output, QByteArray("waited\n"));
+        QCOMPARE(screen.history, QStringList{QStringLiteral("echo waited")});
+        QCOMPARE(screen.command, QStringLiteral("typed meanwhile"));
+        console::RunWaitingLine(screen, QStringLiteral("cd .."));
+        QCOMPARE(screen.label, m_dir->path());
+        QCOMPARE(screen.command, QStringLiteral("typed meanwhile"));
     }
 
     void vanishedDirectoryKeepsTheOutput()

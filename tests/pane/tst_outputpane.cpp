@@ -125,6 +125,8 @@ private Q_SLOTS:
     void rewritingTheLastLineKeepsTheCaretInTheText();
     void linesRewrittenAboveAreShownCopiedAndRead();
     void concealedTextIsHiddenButCopied();
+    void noticesArePlain_data();
+    void noticesArePlain();
 };
 
 void TestOutputPane::selectAllCopiesExactText_data()
@@ -789,6 +791,43 @@ void TestOutputPane::concealedTextIsHiddenButCopied()
     QTest::keyClick(pane.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\u2588\u2588\u2588 secret"));
+}
+
+// The program's own lines after a command's output are drawn plain, however
+// the output left its style, and a sequence it cut swallows none of them.
+void TestOutputPane::noticesArePlain_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("asItCame");
+    QTest::addColumn<QString>("shownOutput");
+    QTest::newRow("red, whole") << QByteArray("\033[31mred line\n") << false << QStringLiteral("red line\n");
+    QTest::newRow("red, as it came") << QByteArray("\033[31mred line\n") << true << QStringLiteral("red line\n");
+    QTest::newRow("red, no line break") << QByteArray("\033[1;41mred") << true << QStringLiteral("red\n");
+    QTest::newRow("a sequence cut") << QByteArray("\033[31mred\n\033[3") << true << QStringLiteral("red\n");
+    QTest::newRow("a string cut") << QByteArray("\033[31mred\n\033]0;title") << false << QStringLiteral("red\n");
+}
+
+void TestOutputPane::noticesArePlain()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(bool, asItCame);
+    QFETCH(QString, shownOutput);
+    const QString notice = QStringLiteral("出力が上限を超えたため、残りの 1 バイトは表示しません");
+    const QByteArray notices = notice.toUtf8() + '\n';
+    pane::OutputPane pane;
+    if (asItCame) {
+        pane.beginOutput();
+        pane.appendOutput(output);
+        pane.endOutput({}, notices);
+    } else {
+        pane.setOutput(output, {}, notices);
+    }
+    QCOMPARE(pane.text(), shownOutput + notice + QLatin1Char('\n'));
+    const panetext::PaneText &text = pane.paneText();
+    QVERIFY(text.styleRuns().styleAt(0) != panetext::StyleTable::kPlain);
+    const qsizetype noticeStart = text.lineStart(text.lineCount() - 2);
+    for (qsizetype at = noticeStart; at < text.size(); ++at)
+        QCOMPARE(text.styleRuns().styleAt(at), panetext::StyleTable::kPlain);
 }
 
 QTEST_MAIN(TestOutputPane)

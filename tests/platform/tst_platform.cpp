@@ -1,3 +1,4 @@
+#include "namedfiles.h"
 #include "otheruser.h"
 #include "scratchfilesystem.h"
 #include "testfiles.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +38,13 @@ QByteArray runCapturing(const QString &text, platform::RunOutcome *outcome = nul
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// The target of the descriptor's link: the file's name, or for a file
+// without one, its folder, "/#", its inode and " (deleted)".
+QString linkOf(int fd)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + QString::number(fd));
 }
 
 } // namespace
@@ -155,18 +164,37 @@ private Q_SLOTS:
         QCOMPARE(platform::BuildPath(folder, QStringLiteral("x")), joined);
     }
 
+    void temporaryFileIsPrivateAndRemoved_data()
+    {
+        QTest::addColumn<bool>("nameless");
+        QTest::newRow("without a name") << true;
+        QTest::newRow("under a name") << false;
+    }
     void temporaryFileIsPrivateAndRemoved()
     {
+        QFETCH(bool, nameless);
         QTemporaryDir dir;
         qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        std::optional<NamedFilesOnly> named;
+        if (!nameless)
+            named.emplace();
         QString path;
         {
             platform::TemporaryOutputFile file;
             path = file.path();
-            QVERIFY(path.startsWith(dir.path() + QLatin1Char('/')));
+            if (nameless) {
+                QCOMPARE(path, QString());
+                QCOMPARE(testfiles::entriesOf(dir.path()), QStringList());
+                QVERIFY2(linkOf(file.readDescriptor()).startsWith(dir.path() + QStringLiteral("/#")),
+                         qPrintable(linkOf(file.readDescriptor())));
+            } else {
+                QVERIFY(path.startsWith(dir.path() + QLatin1Char('/')));
+                QCOMPARE(linkOf(file.readDescriptor()), path);
+            }
             struct stat st;
-            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(::fstat(file.readDescriptor(), &st), 0);
             QCOMPARE(int(st.st_mode & 0777), 0600);
+            QVERIFY(S_ISREG(st.st_mode));
             char buffer[8];
             QCOMPARE(file.read(buffer, sizeof buffer), 0);
             QVERIFY(::write(file.appendDescriptor(), "abc", 3) == 3);
@@ -176,7 +204,8 @@ private Q_SLOTS:
             QCOMPARE(file.read(buffer, sizeof buffer), 2); // from where the last read stopped
             QCOMPARE(QByteArray(buffer, 2), QByteArray("de"));
         }
-        QVERIFY(!QFile::exists(path)); // removed without remove(), as on an error path
+        QVERIFY(path.isEmpty() || !QFile::exists(path)); // removed without remove(), as on an error path
+        QCOMPARE(testfiles::entriesOf(dir.path()), QStringList());
         qunsetenv("TMPDIR");
     }
 
@@ -184,6 +213,7 @@ private Q_SLOTS:
     {
         // Every name drawn is taken: the search ends with a failure, after
         // its bounded number of tries.
+        const NamedFilesOnly named;
         QTemporaryDir dir;
         qputenv("TMPDIR", QFile::encodeName(dir.path()));
         QVERIFY(testfiles::writeFile(dir.filePath(QStringLiteral("radTAKEN.tmp")), "planted"));
@@ -199,8 +229,13 @@ private Q_SLOTS:
         qunsetenv("TMPDIR");
     }
 
+    void readingFreesTheBlocksRead_data() { temporaryFileIsPrivateAndRemoved_data(); }
     void readingFreesTheBlocksRead()
     {
+        QFETCH(bool, nameless);
+        std::optional<NamedFilesOnly> named;
+        if (!nameless)
+            named.emplace();
         QTemporaryDir dir;
         ScratchFileSystem scratch(dir.filePath(QStringLiteral("fs")), "16m");
         QVERIFY2(scratch.isMounted(), qPrintable(scratch.error()));
@@ -228,6 +263,7 @@ private Q_SLOTS:
 
     void removeLeavesAnotherFileAlone()
     {
+        const NamedFilesOnly named;
         QTemporaryDir dir;
         qputenv("TMPDIR", QFile::encodeName(dir.path()));
         platform::TemporaryOutputFile file;
@@ -240,6 +276,7 @@ private Q_SLOTS:
 
     void removeEmptiesTheFileUnderAnotherName()
     {
+        const NamedFilesOnly named;
         QTemporaryDir dir;
         qputenv("TMPDIR", QFile::encodeName(dir.path()));
         const QString moved = dir.filePath(QStringLiteral("moved"));
@@ -309,7 +346,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(platform::TemporaryFolder(), expected);
             platform::TemporaryOutputFile file;
-            QVERIFY(file.path().startsWith(expected + QLatin1Char('/')));
+            const QString link = linkOf(file.readDescriptor());
+            QVERIFY2(link.startsWith(expected + QLatin1Char('/')), qPrintable(link));
         }
         qunsetenv("TMPDIR");
     }

@@ -1,6 +1,6 @@
 // Cancel storm: `sleep 100` is started through Enter on a real Form1 and,
 // once the sleep runs, ended the way the window ends it: Esc delivered to
-// Combo1 while the command runs. Each cancel returns within 1 s and leaves no
+// Combo1 while the command runs. Each cancel ends it within 1 s and leaves no
 // process and no temporary file. 10 times, 100 with QUORVEL_LONG=1.
 #include "formfixture.h"
 #include "longform.h"
@@ -8,7 +8,7 @@
 #include "testfiles.h"
 
 #include "pane/outputpane.h"
-#include "platform/eventloopwait.h"
+#include "console/commandrun.h"
 #include "windows/form1.h"
 
 #include <QComboBox>
@@ -26,15 +26,15 @@ private Q_SLOTS:
         const int cancels = repetitions(10, 100);
         FormFixture fixture({.privateTemporaryFolder = true});
         QVERIFY(fixture.isReady());
-        auto *wait = dynamic_cast<platform::EventLoopWait *>(fixture.form().commandWait());
-        QVERIFY(wait);
+        console::CommandRun &run = fixture.form().commandRun();
 
         qint64 slowest = 0;
         qint64 lingering = 0; // how long a killed sleep outlived the cancel
         for (int round = 0; round < cancels; ++round) {
             QList<pid_t> sleeps;
             QElapsedTimer sinceEscape;
-            // Once the window waits, look for the sleep in the interpreter's
+            qint64 took = -1; // from Esc to the command's end, in microseconds
+            // Once the command runs, look for the sleep in the interpreter's
             // session, then press Esc as a user would.
             QTimer look;
             look.setInterval(5);
@@ -51,15 +51,19 @@ private Q_SLOTS:
                 QTest::keyClick(fixture.form().Combo1, Qt::Key_Escape);
             });
             const QMetaObject::Connection started =
-                QObject::connect(wait, &platform::EventLoopWait::waitStarted, &look, qOverload<>(&QTimer::start));
+                QObject::connect(&run, &console::CommandRun::started, &look, qOverload<>(&QTimer::start));
+            const QMetaObject::Connection finished = QObject::connect(&run, &console::CommandRun::finished, [&] {
+                if (sinceEscape.isValid())
+                    took = sinceEscape.nsecsElapsed() / 1000;
+            });
             QTimer giveUp;
             giveUp.setSingleShot(true);
-            QObject::connect(&giveUp, &QTimer::timeout, wait, &platform::EventLoopWait::cancel);
+            QObject::connect(&giveUp, &QTimer::timeout, &run, &console::CommandRun::stop);
             giveUp.start(10000);
 
             fixture.enter(QStringLiteral("sleep 100"));
-            const qint64 took = sinceEscape.isValid() ? sinceEscape.nsecsElapsed() / 1000 : -1;
             QObject::disconnect(started);
+            QObject::disconnect(finished);
             QVERIFY2(!sleeps.isEmpty(), qPrintable(QStringLiteral("round %1: the sleep never ran").arg(round)));
             QVERIFY2(took >= 0 && took < 1000000, qPrintable(QStringLiteral("round %1: %2 us").arg(round).arg(took)));
             slowest = qMax(slowest, took);

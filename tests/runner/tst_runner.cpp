@@ -1,10 +1,11 @@
+#include "namedfiles.h"
 #include "otheruser.h"
 #include "scratchfilesystem.h"
+#include "sharedfolder.h"
 #include "testfiles.h"
 
 #include "codec/codepage.h"
 #include "platform/error.h"
-#include "platform/eventloopwait.h"
 #include "runner/capturenotice.h"
 #include "runner/commandtext.h"
 #include "runner/interpreterwords.h"
@@ -13,14 +14,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <climits>
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -28,14 +35,17 @@ namespace {
 // What the runner handed on, and how: whole, or as it came.
 struct RecordingTarget : screen::CommandOutput
 {
-    QByteArray text;
+    QByteArray text; // the output, then the notices
+    QByteArray notices;
     bool shownAsItCame = false;
     bool ended = false;
     screen::OutputEnd end;
 
-    void setOutput(QByteArray utf8, const screen::OutputEnd &how) override
+    void setOutput(QByteArray utf8, const screen::OutputEnd &how, QByteArrayView lines) override
     {
         text = std::move(utf8);
+        runner::AppendNotices(text, lines);
+        notices = lines.toByteArray();
         end = how;
     }
     void beginOutput() override
@@ -44,8 +54,10 @@ struct RecordingTarget : screen::CommandOutput
         text.clear();
     }
     void appendOutput(QByteArrayView utf8) override { text.append(utf8); }
-    void endOutput(const screen::OutputEnd &how) override
+    void endOutput(const screen::OutputEnd &how, QByteArrayView lines) override
     {
+        runner::AppendNotices(text, lines);
+        notices = lines.toByteArray();
         ended = true;
         end = how;
     }
@@ -63,6 +75,28 @@ struct LaggingTarget : RecordingTarget
         QThread::msleep(lag);
     }
 };
+
+// Starts line into target and lets this thread's event loop drive it to its
+// end; it is stopped, as Esc stops it, stopAfter ms after its start when that
+// is not negative, onStop called first.
+void runInLoop(const QString &line, screen::CommandOutput &target, const Module1::CaptureOptions &options = {},
+               int stopAfter = -1, const std::function<void()> &onStop = {})
+{
+    const std::unique_ptr<runner::RunningCommand> command = Module1::RunCapturedCommand(line, target, options);
+    QVERIFY(command->isRunning());
+    QSignalSpy finished(command.get(), &runner::RunningCommand::finished);
+    if (stopAfter >= 0) {
+        QTimer::singleShot(stopAfter, command.get(), [&] {
+            if (onStop)
+                onStop();
+            command->stop();
+        });
+    }
+    if (command->isRunning())
+        QVERIFY(finished.wait(600000));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!command->isRunning());
+}
 
 QByteArray seqOutput(int last)
 {
@@ -247,7 +281,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(platform::Error, Module1::RunCapturedCommand(QStringLiteral("echo hi")));
     }
 
-    // A TMPDIR that names no folder this user can write: the file goes to /tmp.
+    // A TMPDIR that names no folder this user can write: the file goes to /tmp,
+    // without a name there.
     void unusableTemporaryFolderFallsBackToTmp_data()
     {
         QTest::addColumn<QString>("folder"); // below the test's own folder, which is root's and 0700
@@ -265,10 +300,10 @@ private Q_SLOTS:
         // The interpreter's descriptor on the capture file names it.
         const auto capturePath = [] { return Module1::RunCapturedCommand(QStringLiteral("echo hi; readlink /dev/fd/1")); };
         if (asOtherUser) {
-            QCOMPARE(runAsOtherUser([&] { return capturePath().startsWith("hi\n/tmp/rad") ? 0 : 1; }), 0);
+            QCOMPARE(runAsOtherUser([&] { return capturePath().startsWith("hi\n/tmp/#") ? 0 : 1; }), 0);
         } else {
             const QByteArray output = capturePath();
-            QVERIFY2(output.startsWith("hi\n/tmp/rad"), output.constData());
+            QVERIFY2(output.startsWith("hi\n/tmp/#") && output.endsWith(" (deleted)\n"), output.constData());
             QVERIFY(!QFile::exists(QString::fromUtf8(output.mid(3).trimmed())));
         }
         QVERIFY(QFile::remove(m_tmp->filePath(QStringLiteral("file"))));
@@ -278,42 +313,38 @@ private Q_SLOTS:
     {
         // The shell prints its pid, then starts a background and a foreground
         // sleep; ending the command must end the whole session.
-        platform::EventLoopWait wait;
-        QTimer::singleShot(300, &wait, &platform::EventLoopWait::cancel);
         QElapsedTimer clock;
         clock.start();
-        const QByteArray output =
-            Module1::RunCapturedCommand(QStringLiteral("echo $$; sleep 1000 & sleep 1000"), {.wait = &wait});
+        RecordingTarget target;
+        runInLoop(QStringLiteral("echo $$; sleep 1000 & sleep 1000"), target, {}, 300);
         QVERIFY2(clock.elapsed() < 1300, qPrintable(QString::number(clock.elapsed())));
+        const QByteArray output = target.text;
         bool ok = false;
         const pid_t session = output.trimmed().toInt(&ok);
         QVERIFY2(ok, output.constData());
         QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
     }
 
-    // A command that ignores SIGTERM gets SIGKILL after the wait's grace: the
+    // A command that ignores SIGTERM gets SIGKILL after the grace: the
     // real one, and one that a test sets short.
     void endingIgnoringCommandEscalates_data()
     {
-        QTest::addColumn<int>("grace"); // 0: the wait's own
+        QTest::addColumn<int>("grace"); // 0: the default
         QTest::newRow("the real grace") << 0;
         QTest::newRow("a grace set short") << 20;
     }
     void endingIgnoringCommandEscalates()
     {
         QFETCH(int, grace);
-        platform::EventLoopWait wait;
+        Module1::CaptureOptions options;
         if (grace > 0)
-            wait.setKillGraceMilliseconds(grace);
+            options.killGraceMilliseconds = grace;
         QElapsedTimer sinceCancel;
-        QTimer::singleShot(200, &wait, [&] {
-            sinceCancel.start();
-            wait.cancel();
-        });
-        const QByteArray output =
-            Module1::RunCapturedCommand(QStringLiteral("trap '' TERM; echo $$; while :; do sleep 1; done"),
-                                        {.wait = &wait});
+        RecordingTarget target;
+        runInLoop(QStringLiteral("trap '' TERM; echo $$; while :; do sleep 1; done"), target, options, 200,
+                  [&] { sinceCancel.start(); });
         const qint64 took = sinceCancel.elapsed();
+        const QByteArray output = target.text;
         if (grace > 0)
             QVERIFY2(took < platform::kKillGraceMilliseconds, qPrintable(QString::number(took)));
         else
@@ -338,9 +369,8 @@ private Q_SLOTS:
         ScratchFileSystem small(m_tmp->filePath(QStringLiteral("small")), "64k");
         QVERIFY2(small.isMounted(), qPrintable(small.error()));
         qputenv("TMPDIR", QFile::encodeName(small.path()));
-        platform::EventLoopWait wait;
         RecordingTarget target;
-        Module1::RunCapturedCommand(line, target, {.wait = &wait});
+        runInLoop(line, target);
         QCOMPARE(target.shownAsItCame, runsOn);
         QVERIFY(QDir(small.path()).isEmpty());
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
@@ -353,6 +383,52 @@ private Q_SLOTS:
         // of its own, after a line break of its own where the output was cut.
         const QByteArray seq = seqOutput(100000);
         QVERIFY2(seq.startsWith(printed) || seq.startsWith(printed.chopped(1)), printed.right(40).constData());
+    }
+
+    // Another user holds every name the capture file could have in a shared
+    // temporary folder (mode 1777, a tmpfs of the test's own): all 1,048,576
+    // of them, as hard links to one file of theirs. Commands still run, since
+    // the file needs no name there; only where it needs one do they fail.
+    void namesHeldByAnotherUserStopNoCommand()
+    {
+        SharedFolder shared;
+        QVERIFY(shared.isValid());
+        ScratchFileSystem held(shared.filePath(QStringLiteral("tmp")), "1m");
+        QVERIFY2(held.isMounted(), qPrintable(held.error()));
+        const QByteArray folder = QFile::encodeName(held.path());
+        constexpr unsigned kNames = 0x100000;
+        const int holding = runAsOtherUser([&] {
+            char name[PATH_MAX];
+            std::snprintf(name, sizeof name, "%s/held", folder.constData());
+            const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0)
+                return 1;
+            ::close(fd);
+            char link[PATH_MAX];
+            for (unsigned digits = 0; digits < kNames; ++digits) {
+                std::snprintf(link, sizeof link, "%s/rad%05X.tmp", folder.constData(), digits);
+                if (::link(name, link) != 0)
+                    return 2;
+            }
+            return 0;
+        });
+        QCOMPARE(holding, 0);
+        const QString heldFile = held.path() + QStringLiteral("/held");
+        QCOMPARE(testfiles::statusOf(heldFile)->st_nlink, nlink_t(kNames + 1));
+        QCOMPARE(testfiles::statusOf(heldFile)->st_uid, kOtherUser);
+
+        qputenv("TMPDIR", folder);
+        QCOMPARE(Module1::RunCapturedCommand(QStringLiteral("echo runs")), QByteArray("runs\n"));
+        RecordingTarget runsOn;
+        runInLoop(QStringLiteral("sleep 0.2; echo runs on"), runsOn);
+        QVERIFY(runsOn.shownAsItCame);
+        QCOMPARE(runsOn.text, QByteArray("runs on\n"));
+        {
+            const NamedFilesOnly named;
+            QVERIFY_THROWS_EXCEPTION(platform::Error, Module1::RunCapturedCommand(QStringLiteral("echo runs")));
+        }
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+        QCOMPARE(testfiles::statusOf(heldFile)->st_nlink, nlink_t(kNames + 1));
     }
 
     void outputPastTheBudgetEndsWithTheNotice_data()
@@ -388,13 +464,13 @@ private Q_SLOTS:
         QFETCH(bool, runsOn);
         QFETCH(QByteArray, kept);
         QFETCH(qint64, leftOut);
-        platform::EventLoopWait wait;
         RecordingTarget target;
-        Module1::RunCapturedCommand(line, target, {.wait = &wait, .budget = budget});
+        runInLoop(line, target, {.budget = budget});
         QCOMPARE(target.shownAsItCame, runsOn);
-        const QByteArray expected = kept + (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n")
-                                    + runner::OverBudgetNotice(leftOut).toUtf8() + '\n';
-        QCOMPARE(target.text, expected);
+        const QByteArray notice = runner::OverBudgetNotice(leftOut).toUtf8() + '\n';
+        QCOMPARE(target.text, kept + (kept.isEmpty() || kept.endsWith('\n') ? "" : "\n") + notice);
+        // The notice is the program's: it comes apart from the output.
+        QCOMPARE(target.notices, notice);
     }
 
     void finalTextEqualsAWholeRead_data()
@@ -414,9 +490,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArrayList, pieces);
         QFETCH(bool, toStandardError);
-        platform::EventLoopWait wait;
         RecordingTarget target;
-        Module1::RunCapturedCommand(printInPieces(pieces, toStandardError), target, {.wait = &wait});
+        runInLoop(printInPieces(pieces, toStandardError), target);
         QVERIFY(target.shownAsItCame);
         QVERIFY(target.ended);
         QCOMPARE(target.text, codec::toValidUtf8(pieces.join()));
@@ -424,10 +499,8 @@ private Q_SLOTS:
 
     void endedEarlyPastTheBudget()
     {
-        platform::EventLoopWait wait;
-        QTimer::singleShot(300, &wait, &platform::EventLoopWait::cancel);
         RecordingTarget target;
-        Module1::RunCapturedCommand(QStringLiteral("yes"), target, {.wait = &wait, .budget = 1000});
+        runInLoop(QStringLiteral("yes"), target, {.budget = 1000}, 300);
         // 166 lines and a "y" fit; the notice follows on a line of its own.
         const QByteArray kept = keptWithin(QByteArray("y\n").repeated(1000), 1000);
         QCOMPARE(kept, QByteArray("y\n").repeated(166) + 'y');
@@ -449,7 +522,10 @@ private Q_SLOTS:
     void symlinkSwapByAnotherUserChangesNothing()
     {
         // A temporary folder anyone can write, without the sticky bit, and a
-        // file of root's that another user would like root to write into.
+        // file of root's that another user would like root to write into; the
+        // capture file has a name there, as where the file system can make
+        // none without.
+        const NamedFilesOnly named;
         const QByteArray base = "/tmp/qv-swap-" + QByteArray::number(::getpid());
         const QString shared = QString::fromLatin1(base + "/shared");
         const QString victim = QString::fromLatin1(base + "/kept/victim");
@@ -480,8 +556,8 @@ private Q_SLOTS:
             QCOMPARE(outputs.at(i), "secret" + QByteArray::number(i) + '\n');
     }
 
-    // Another user renames the capture file while the command runs, in a
-    // temporary folder that lets them (no sticky bit); they cannot read it,
+    // Another user renames the capture file, which has a name here, while the
+    // command runs, in a temporary folder that lets them (no sticky bit); they cannot read it,
     // and it keeps no output once the command is over.
     void renamedCaptureFileKeepsNoOutput_data()
     {
@@ -494,6 +570,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QByteArray, expected);
+        const NamedFilesOnly named;
         const QByteArray base = "/tmp/qv-rename-" + QByteArray::number(::getpid());
         const QString shared = QString::fromLatin1(base + "/shared");
         const QString moved = shared + QStringLiteral("/moved");
@@ -506,8 +583,9 @@ private Q_SLOTS:
             "while :; do for f in \"$0\"/rad*.tmp; do [ -f \"$f\" ] && mv \"$f\" \"$1\" && exit 0; done; done",
             {sharedPath.constData(), movedPath.constData()});
         QVERIFY(mover > 0);
-        platform::EventLoopWait wait;
-        const QByteArray output = Module1::RunCapturedCommand(line, {.wait = &wait});
+        RecordingTarget target;
+        runInLoop(line, target);
+        const QByteArray output = target.text;
         int moverStatus = 0;
         const bool moverEnded = QTest::qWaitFor([&] { return ::waitpid(mover, &moverStatus, WNOHANG) == mover; }, 5000);
         if (!moverEnded) {
@@ -529,12 +607,9 @@ private Q_SLOTS:
     // and the notice says the output was cut by Esc, not by the budget.
     void escWhileTheWindowLagsTellsWhy()
     {
-        platform::EventLoopWait wait;
-        QTimer::singleShot(600, &wait, &platform::EventLoopWait::cancel);
         LaggingTarget target(50);
         const qsizetype budget = qsizetype(32) << 20;
-        Module1::RunCapturedCommand(QStringLiteral("head -c 100000000 /dev/zero; sleep 100"), target,
-                                    {.wait = &wait, .budget = budget});
+        runInLoop(QStringLiteral("head -c 100000000 /dev/zero; sleep 100"), target, {.budget = budget}, 600);
         // The NUL bytes hold no line break: the first one starts the notice.
         const qsizetype shown = target.text.indexOf('\n');
         QVERIFY(shown > 0 && shown < budget);
@@ -559,7 +634,6 @@ private Q_SLOTS:
         ScratchFileSystem small(m_tmp->filePath(QStringLiteral("small")), "44m");
         QVERIFY2(small.isMounted(), qPrintable(small.error()));
         qputenv("TMPDIR", QFile::encodeName(small.path()));
-        platform::EventLoopWait wait;
         LaggingTarget target(5);
         const qsizetype budget = qsizetype(64) << 20;
         // The command runs at the drain's pace, not the machine's: before each
@@ -569,7 +643,7 @@ private Q_SLOTS:
                                             "while [ $w -lt 3000 ] && [ $(du -sk \"$TMPDIR\" | cut -f1) -gt 24576 ]; "
                                             "do sleep 0.01; w=$((w+1)); done; %1; i=$((i+1)); done")
                                  .arg(piece);
-        Module1::RunCapturedCommand(line, target, {.wait = &wait, .budget = budget});
+        runInLoop(line, target, {.budget = budget});
         qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
         const QByteArray kept = keptWithin(pattern.repeated(budget / pattern.size()), budget);
         const QByteArray tail = (kept.endsWith('\n') ? "" : "\n") + runner::OverBudgetNotice(150000000 - kept.size()).toUtf8() + '\n';
@@ -579,7 +653,8 @@ private Q_SLOTS:
     }
 
     // Quick commands are handed on whole, those that run on as they come;
-    // both tell how they ended. Esc is the wait's cancel.
+    // both tell how they ended. Esc is the command's stop(), here some time
+    // after the output began to show as it comes.
     void outputEndTellsHowTheCommandEnded_data()
     {
         QTest::addColumn<QString>("line");
@@ -606,13 +681,9 @@ private Q_SLOTS:
         QFETCH(int, cancelAfter);
         QFETCH(bool, runsOn);
         QFETCH(screen::OutputEnd, end);
-        platform::EventLoopWait wait;
-        if (cancelAfter >= 0) {
-            connect(&wait, &platform::EventLoopWait::waitStarted, &wait,
-                    [&] { QTimer::singleShot(cancelAfter, &wait, &platform::EventLoopWait::cancel); });
-        }
         RecordingTarget target;
-        Module1::RunCapturedCommand(line, target, {.wait = &wait});
+        const Module1::CaptureOptions options;
+        runInLoop(line, target, options, cancelAfter < 0 ? -1 : options.quietMilliseconds + cancelAfter);
         QCOMPARE(target.shownAsItCame, runsOn);
         QCOMPARE(target.ended, runsOn);
         QCOMPARE(target.end.endedEarly, end.endedEarly);
@@ -620,11 +691,35 @@ private Q_SLOTS:
         QCOMPARE(target.end.signal, end.signal);
     }
 
-    void cancelWithoutCommandDoesNothing()
+    // Starting returns while the command runs; a stop after its end does nothing.
+    void stopAfterTheEndDoesNothing()
     {
-        platform::EventLoopWait wait;
-        wait.cancel();
-        QCOMPARE(Module1::RunCapturedCommand(QStringLiteral("echo hi"), {.wait = &wait}), QByteArray("hi\n"));
+        RecordingTarget target;
+        const std::unique_ptr<runner::RunningCommand> command =
+            Module1::RunCapturedCommand(QStringLiteral("echo hi"), target);
+        QVERIFY(command->isRunning());
+        QVERIFY(!target.ended && target.text.isEmpty());
+        QSignalSpy finished(command.get(), &runner::RunningCommand::finished);
+        QVERIFY(finished.wait(60000));
+        command->stop();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(target.text, QByteArray("hi\n"));
+        QVERIFY(!target.end.endedEarly);
+    }
+
+    // A command that goes while it runs (its window closes) ends its session
+    // and leaves no capture file; the target is not told.
+    void goingWhileRunningEndsTheSession()
+    {
+        RecordingTarget target;
+        auto command = Module1::RunCapturedCommand(QStringLiteral("echo $$; sleep 1000 & sleep 1000"), target);
+        QTRY_VERIFY_WITH_TIMEOUT(target.text.endsWith('\n'), 60000);
+        const pid_t session = target.text.trimmed().toInt();
+        QVERIFY(session > 0);
+        command.reset();
+        QVERIFY(!target.ended);
+        QTRY_VERIFY(::kill(-session, 0) != 0 && errno == ESRCH);
+        QVERIFY(QDir(m_tmp->path()).entryList(QDir::Files).isEmpty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
 
@@ -94,4 +95,22 @@ void FormFixture::enter(const QString &line)
 {
     m_form->Combo1->setEditText(line);
     QTest::keyClick(m_form->Combo1, Qt::Key_Return);
+    waitForCommand();
+}
+
+void WaitForCommand(windows::Form1 &form)
+{
+    QPointer<windows::Form1> window(&form);
+    QEventLoop loop;
+    // Queued: a line that waited starts within the end's handling.
+    QObject::connect(
+        &form.commandRun(), &console::CommandRun::finished, &loop,
+        [&] {
+            if (!window || !window->commandRunning())
+                loop.quit();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (form.commandRunning())
+        loop.exec();
 }

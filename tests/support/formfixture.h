@@ -10,6 +10,10 @@
 
 namespace windows { class Form1; }
 
+// Lets the event loop run until no command runs in form and no line waits
+// for one (at once when none does).
+void WaitForCommand(windows::Form1 &form);
+
 // A real main window, shown on the offscreen platform, as a portable copy in
 // a folder of its own opens it: the executable is taken to lie in
 // appFolder(), so its settings file is there, and the current directory is
@@ -50,8 +54,11 @@ public:
     QString makeFolder(const QString &relativePath) const;
 
     // Types line into Combo1 and presses Enter, as a keyboard does; returns
-    // once the line has been handled.
+    // once the line has been handled, its command ended.
     void enter(const QString &line);
+    // Lets the event loop run until no command runs in the window and no
+    // line waits for one.
+    void waitForCommand() { WaitForCommand(*m_form); }
 
 private:
     QTemporaryDir m_app;

@@ -76,6 +76,9 @@ void press(const QString &keys)
                                              : named.value(name, Qt::Key_unknown);
         QVERIFY2(key != Qt::Key_unknown, qPrintable(name));
         QTest::keyClick(target, key, modifiers);
+        // A line entered runs to its end before the next key.
+        if (auto *form = qobject_cast<windows::Form1 *>(target->window()))
+            WaitForCommand(*form);
     }
 }
 
@@ -119,6 +122,7 @@ class TestCommandBox : public QObject
     {
         QTest::keyClicks(form().Combo1, line);
         QTest::keyClick(form().Combo1, Qt::Key_Return);
+        m_fixture->waitForCommand();
     }
 
 private Q_SLOTS:

@@ -1,9 +1,12 @@
 // The end of a command in the main window: where the pane's view is left,
 // and the label that tells how the command ended.
 #include "formfixture.h"
+#include "scratchfilesystem.h"
 
 #include "pane/outputpane.h"
-#include "platform/eventloopwait.h"
+#include "panetext/styletable.h"
+#include "runner/capturenotice.h"
+#include "console/commandrun.h"
 #include "windows/form1.h"
 
 #include <QAccessible>
@@ -45,6 +48,9 @@ private Q_SLOTS:
         QVERIFY(m_fixture->isReady());
     }
     void cleanup() { m_fixture.reset(); }
+
+    void noticeAfterColouredOutputIsPlain_data();
+    void noticeAfterColouredOutputIsPlain();
 
     // The label after a real command through /bin/sh (Esc pressed escAfter ms
     // after the pane began to show it, if not negative), and hidden once the
@@ -150,12 +156,9 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, scroll);
         const bool quick = !line.contains(QLatin1String("while"));
-        // A quick command ends within the first wait however loaded the machine is.
-        if (quick) {
-            auto *wait = dynamic_cast<platform::EventLoopWait *>(form().commandWait());
-            QVERIFY(wait);
-            wait->setQuietMilliseconds(60000);
-        }
+        // A quick command ends within the first part however loaded the machine is.
+        if (quick)
+            form().commandRun().setQuietMilliseconds(60000);
         const QString go = QDir(m_fixture->workFolder()).filePath(QStringLiteral("go"));
         // Once the first part is shown, the user scrolls, and the command goes
         // on; -1 until then.
@@ -195,6 +198,34 @@ private Q_SLOTS:
         }
     }
 };
+
+// The program's own notice after coloured output, quick or shown as it came,
+// is drawn plain on a line of its own: here the temporary folder fills.
+void TestCommandEnd::noticeAfterColouredOutputIsPlain_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("quick") << "printf '\\033[31mred line\\n'; seq 1 100000";
+    QTest::newRow("ran on") << "printf '\\033[31mred line\\n'; sleep 0.1; seq 1 100000";
+}
+
+void TestCommandEnd::noticeAfterColouredOutputIsPlain()
+{
+    QFETCH(QString, line);
+    ScratchFileSystem small(QDir(m_fixture->appFolder()).filePath(QStringLiteral("small")), "64k");
+    QVERIFY2(small.isMounted(), qPrintable(small.error()));
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(small.path()));
+    m_fixture->enter(line);
+    qputenv("TMPDIR", oldTemporary);
+    const panetext::PaneText &text = pane().paneText();
+    QVERIFY2(pane().text().startsWith(QLatin1String("red line\n1\n")), qPrintable(pane().text().left(40)));
+    QVERIFY(pane().text().endsWith(runner::FolderFullNotice() + QLatin1Char('\n')));
+    QVERIFY(text.styleRuns().styleAt(0) != panetext::StyleTable::kPlain);
+    const qsizetype notice = text.lineStart(text.lineCount() - 2);
+    QVERIFY(text.styleRuns().styleAt(notice - 2) != panetext::StyleTable::kPlain); // the output's last digit
+    for (qsizetype at = notice; at < text.size(); ++at)
+        QCOMPARE(text.styleRuns().styleAt(at), panetext::StyleTable::kPlain);
+}
 
 QTEST_MAIN(TestCommandEnd)
 #include "tst_commandend.moc"

@@ -1,5 +1,7 @@
 #include "console/commandconsole.h"
 #include "formfixture.h"
+
+#include "console/commandrun.h"
 #include "modaldriver.h"
 #include "testfiles.h"
 #include "forms/forms.h"
@@ -77,6 +79,7 @@ class TestForm1 : public QObject
         // Keys reach the combo box, which has the focus, as they do from a keyboard.
         QTest::keyClicks(form().Combo1, line);
         QTest::keyClick(form().Combo1, key, modifiers);
+        m_fixture->waitForCommand();
     }
 
 private Q_SLOTS:
@@ -299,6 +302,7 @@ private Q_SLOTS:
         QTest::keyClick(form().Combo1, Qt::Key_V, Qt::ControlModifier);
         const QString held = form().Combo1->currentText();
         QTest::keyClick(form().Combo1, Qt::Key_Return);
+        m_fixture->waitForCommand();
         QCOMPARE(form().Combo1->currentText(), QString());
         QCOMPARE(held, line.left(console::kCommandBoxLength));
         if (runs) {
@@ -387,18 +391,36 @@ private Q_SLOTS:
         QCOMPARE(form().Text2->utf8(), shown.toUtf8());
     }
 
-    void keysTypedMeanwhileAreKeptClicksDropped()
+    // While a command runs the box shows what is typed at once and the
+    // window takes clicks; a line entered waits for the command's end, then
+    // runs, and the box keeps what was typed after it.
+    void keysTypedMeanwhileShowAndEnterWaits()
     {
-        QTimer::singleShot(100, [this] {
+        QStringList shownAtEnds;
+        connect(&form().commandRun(), &console::CommandRun::finished, this,
+                [&] { shownAtEnds << form().Text2->text(); });
+        QString boxAfterTyping;
+        QString boxAfterEnter;
+        bool menuOpened = false;
+        bool stillRunning = false;
+        QTimer::singleShot(100, [&] {
             QTest::keyClicks(form().Combo1, QStringLiteral("echo two"));
+            boxAfterTyping = form().Combo1->currentText();
             QTest::keyClick(form().Combo1, Qt::Key_Return);
-            QVERIFY(!menuOpensOn(form().Label1, Qt::RightButton));
+            boxAfterEnter = form().Combo1->currentText();
+            QTest::keyClicks(form().Combo1, QStringLiteral("echo three"));
+            menuOpened = menuOpensOn(form().Label1, Qt::RightButton);
+            stillRunning = form().commandRun().isRunning() && form().Text2->text().isEmpty();
         });
         type(QStringLiteral("sleep 0.5; echo one"));
-        QCOMPARE(form().Text2->text(), QStringLiteral("one\n"));
-        QTRY_COMPARE(form().Text2->text(), QStringLiteral("two\n"));
+        QCOMPARE(boxAfterTyping, QStringLiteral("echo two"));
+        QCOMPARE(boxAfterEnter, QString());
+        QVERIFY(menuOpened);
+        QVERIFY(stillRunning);
+        QCOMPARE(shownAtEnds, (QStringList{QStringLiteral("one\n"), QStringLiteral("two\n")}));
         QCOMPARE(form().Combo1->itemText(0), QStringLiteral("echo two"));
-        QCOMPARE(form().Combo1->currentText(), QString());
+        QCOMPARE(form().Combo1->itemText(1), QStringLiteral("sleep 0.5; echo one"));
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("echo three"));
     }
 
     void closeDuringACommandWaitsForIt()
@@ -473,8 +495,8 @@ private Q_SLOTS:
     }
 
     // The pane's keys act while a command prints: Ctrl+F finds in the output
-    // so far, Esc in the field closes it; a key typed in the box waits for
-    // the command's end, and Esc then ends the command.
+    // so far, Esc in the field closes it; a key typed in the box shows at
+    // once, and Esc then ends the command.
     void findWhileACommandRuns()
     {
         bool fieldOpened = false;
@@ -504,14 +526,14 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(fieldOpened);
         QCOMPARE(found, QStringLiteral("tart"));
-        QCOMPARE(boxMeanwhile, QStringLiteral("echo started; sleep 100")); // the x waits
+        QCOMPARE(boxMeanwhile, QStringLiteral("x"));
         QCOMPARE(form().Text2->text(), QStringLiteral("started\n"));
-        QTRY_COMPARE(form().Combo1->currentText(), QStringLiteral("x"));
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("x"));
     }
 
     // Ctrl+C in the command box while a command runs: with nothing selected
     // there it ends the command as Esc does; with a selection it copies it
-    // and the command runs on.
+    // and the command runs on. The box holds what was typed meanwhile.
     void ctrlCInTheBoxWhileACommandRuns_data()
     {
         QTest::addColumn<bool>("selected");
@@ -526,6 +548,7 @@ private Q_SLOTS:
         QTimer::singleShot(100, [&] {
             QTRY_VERIFY(form().Text2->text().startsWith(QLatin1String("started")));
             QWindow *window = form().windowHandle();
+            QTest::keyClicks(form().Combo1, QStringLiteral("copy started here"));
             if (selected)
                 form().Combo1->lineEdit()->setSelection(5, 7);
             QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
@@ -539,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(copied, selected ? QStringLiteral("started") : QStringLiteral("before"));
         QCOMPARE(form().Text2->text(), QStringLiteral("started\n"));
         QCOMPARE(form().findChild<QLabel *>(QStringLiteral("exitStatus"))->text(), QStringLiteral("中断しました"));
-        QCOMPARE(form().Combo1->currentText(), QString());
+        QCOMPARE(form().Combo1->currentText(), QStringLiteral("copy started here"));
     }
 
     // Clicking in the pane, select-all, copying and scrolling act while a

@@ -130,7 +130,9 @@ void TestFrmVersion::showsNameVersionAndNotice_data()
     QTest::addColumn<QFont>("font");
     QTest::newRow("Label3") << QStringLiteral("Label3") << QStringLiteral("Quorvel") << forms::ProductNameFont();
     QTest::newRow("Label2") << QStringLiteral("Label2") << QStringLiteral("Version " QUORVEL_VERSION) << forms::VersionFont();
-    QTest::newRow("Label1") << QStringLiteral("Label1") << QString() << QApplication::font();
+    QFont latin = QApplication::font();
+    latin.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), latin.family()});
+    QTest::newRow("Label1") << QStringLiteral("Label1") << QString() << latin;
 }
 
 void TestFrmVersion::showsNameVersionAndNotice()

@@ -6,6 +6,7 @@
 // the test's: each reading is 72 seconds after the one before.
 #include "formfixture.h"
 #include "privatebus.h"
+#include "xserver.h"
 
 #include "notify/desktopnotification.h"
 #include "notify/longcommand.h"
@@ -27,18 +28,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-
-// An X server of the test's own; its display, or an empty text.
-QByteArray startXServer(QProcess &server)
-{
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1024x768x24")});
-    QByteArray number;
-    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
-        number += server.readAllStandardOutput();
-    return number.trimmed().isEmpty() ? QByteArray() : ':' + number.trimmed();
-}
 
 // The windows that asked for attention (_NET_WM_STATE_DEMANDS_ATTENTION
 // added), as the window manager is asked: by a message to the root window.
@@ -237,7 +226,7 @@ int main(int argc, char **argv)
     // The X server and the session bus are the test's own from before
     // anything can reach one.
     QProcess xServer;
-    const QByteArray display = startXServer(xServer);
+    const QByteArray display = testfiles::startXServer(xServer).toLatin1();
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
