@@ -201,6 +201,7 @@ bool ScreenRow::addMark(qsizetype column, const char *bytes, qsizetype size)
     }
     Cell &cell = m_cells[size_t(leadOf(column - 1))];
     touch(leadOf(column - 1));
+    m_blankPrefix = std::min(m_blankPrefix, leadOf(column - 1));
     if (cell.code & kCluster) {
         m_clusters[cell.code & ~kCluster].append(bytes, size);
         return true;

@@ -189,6 +189,8 @@ void TestTerminalText::shownText_data()
     // Counts stop at 65535: seventeen of them push "bc" past 2^20 columns.
     QTest::newRow("insertions push nothing past the margin")
         << QByteArray("abc\x1b[2G") + QByteArray("\x1b[65535@").repeated(17) + "X" << QByteArray("aX");
+    QTest::newRow("a mark on an erased cell, erased again")
+        << QByteArray("y\x1b[47m\x1b[2K\xCC\x81\r\x1b[K") << QByteArray(" ");
     QTest::newRow("up stops at the top") << QByteArray("a\nb\x1b[9AX") << QByteArray("aX\nb");
     {
         // Sixty lines: the screen's top is line 11, and nothing above it moves.
