@@ -7,8 +7,13 @@
 // Cases: 6 million lines with a colour and a reset each (as ls, compilers
 // and loggers colour), the same lines with grep -n --color=always's dozen
 // sequences (the model only: in the window they pass the output budget),
-// and 1 million rewrites of one progress line. --quick takes a tenth of the
-// lines and one window round.
+// 1 million rewrites of one progress line; in the window also 5 million
+// lines as grep --color=always writes a match (four sequences a line) against
+// the same text plain, in time, in the memory the pane holds and in what
+// stays after the next command, and three hostile rewrites of a long line
+// against 24 MB of plain output, with the longest time the window's thread
+// went without its events. --quick takes a tenth of the lines and one window
+// round.
 #include "formfixture.h"
 #include "procstat.h"
 #include "table.h"
@@ -23,7 +28,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -64,6 +72,43 @@ void grepLine(QByteArray &out, int i)
     out += "\x1b[35m\x1b[Kfile.c\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K\x1b[32m\x1b[K";
     out += QByteArray::number(i);
     out += "\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K \x1b[01;31m\x1b[Kunused\x1b[m\x1b[K\n";
+}
+
+// As grep --color=always marks a match: four sequences a line.
+void grepMatchLine(QByteArray &out, int i)
+{
+    out += "static int \x1b[01;31m\x1b[Kunused\x1b[m\x1b[K = ";
+    out += QByteArray::number(i);
+    out += ";\n";
+}
+
+void grepMatchPlainLine(QByteArray &out, int i)
+{
+    out += "static int unused = ";
+    out += QByteArray::number(i);
+    out += ";\n";
+}
+
+// Edits of a long current line that must cost what they change.
+QByteArray eraseToCursorAgain()
+{
+    return QByteArray(1000000, 'x') + "\b\b" + QByteArray("\x1b[1K").repeated(10000) + '\n';
+}
+
+QByteArray gradientBar()
+{
+    QByteArray frames;
+    for (int frame = 0; frame < 2000; ++frame) {
+        frames += '\r';
+        for (int cell = 0; cell < 1000; ++cell)
+            frames += "\x1b[38;5;" + QByteArray::number((cell + frame) % 256) + "m#";
+    }
+    return frames + "\x1b[0m\n";
+}
+
+QByteArray tabsOverTheEnd()
+{
+    return QByteArray(1000000, 'x') + '\t' + QByteArray("\b\t").repeated(10000) + '\n';
 }
 
 QByteArray progressLine(int rewrites)
@@ -115,15 +160,41 @@ ModelFigures timeModel(const QByteArray &output)
     return figures;
 }
 
-double enterAndPaint(windows::Form1 &form, const QString &line)
+double enterAndPaint(windows::Form1 &form, const QString &line, double *longestStall = nullptr)
 {
     form.Combo1->setEditText(line);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    return millisecondsOf([&] {
+    // A timer every 5 ms: the longest gap between its ticks is the longest
+    // the window's thread left its events (Esc among them) waiting.
+    QElapsedTimer sinceTick;
+    double stall = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1.0e6);
+        sinceTick.start();
+    });
+    sinceTick.start();
+    ticks.start();
+    const double elapsed = millisecondsOf([&] {
         QCoreApplication::sendEvent(form.Combo1, &press);
         WaitForCommand(form);
         form.Text2->viewport()->repaint();
     });
+    if (longestStall)
+        *longestStall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1.0e6);
+    return elapsed;
+}
+
+// Resident memory once a line has run and what it freed has gone.
+qint64 residentAfter(windows::Form1 &form, const QString &line)
+{
+    enterAndPaint(form, line);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return bench::residentBytes();
 }
 
 QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
@@ -142,10 +213,36 @@ void printModelRows(const char *name, const ModelFigures &figures, const ModelFi
                     "ms");
 }
 
+// In a fresh process: the memory the pane holds after `cat path`, and what
+// stays of it after `echo hi`, in MB above the idle window.
+int childMemory(int argc, char *argv[], const QString &path)
+{
+    QApplication app(argc, argv);
+    FormFixture window;
+    windows::Form1 &form = window.form();
+    const qint64 idle = residentAfter(form, QStringLiteral("true"));
+    const qint64 held = residentAfter(form, QStringLiteral("cat ") + path);
+    const qint64 after = residentAfter(form, QStringLiteral("echo hi"));
+    std::printf("%f %f\n", (held - idle) / kMB, (after - idle) / kMB);
+    return 0;
+}
+
+std::pair<double, double> memoryOf(const QString &path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-memory"), path});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        qFatal("the memory child failed");
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 2 && std::strcmp(argv[1], "--child-memory") == 0)
+        return childMemory(argc, argv, QString::fromLocal8Bit(argv[2]));
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     QApplication app(argc, argv);
     const int count = quick ? 600'000 : 6'000'000;
@@ -210,5 +307,58 @@ int main(int argc, char *argv[])
                     2.0, "ms");
     bench::printLimitRow("progress line: Enter->painted", bench::median(progressTimes), quick ? 200 : 1000, "ms");
     bench::printLimitRow("progress line: shown text in the window", double(form.Text2->utf8().size()), 64, "B");
+
+    {
+        // grep --color=always, four sequences a line, against its text plain.
+        const int matches = quick ? 500'000 : 5'000'000;
+        const QString grepPath = writeFile(folder, QStringLiteral("grep4.txt"), lines(matches, grepMatchLine));
+        const QString grepPlainPath =
+            writeFile(folder, QStringLiteral("grep4plain.txt"), lines(matches, grepMatchPlainLine));
+        std::vector<double> grepTimes, grepPlainTimes;
+        for (int round = 0; round < (quick ? 1 : 3); ++round) {
+            grepPlainTimes.push_back(enterAndPaint(form, cat + grepPlainPath));
+            grepTimes.push_back(enterAndPaint(form, cat + grepPath));
+        }
+        const auto [grepHeld, grepLeft] = memoryOf(grepPath);
+        const auto [plainHeld, plainLeft] = memoryOf(grepPlainPath);
+        bench::printRow("grep --color (4 a line) vs plain: Enter->painted", bench::median(grepTimes),
+                        bench::median(grepPlainTimes), 2.0, "ms");
+        bench::printRow("grep --color (4 a line) vs plain: memory held", grepHeld, plainHeld, 1.3, "MB");
+        bench::printLimitRow("grep --color (4 a line): left after echo hi", grepLeft, 5, "MB");
+        bench::printLimitRow("plain of it: left after echo hi", plainLeft, 5, "MB");
+    }
+
+    {
+        // Hostile rewrites of a long line: each within twice the time of
+        // 24 MB plain and a second, the thread never away for 100 ms.
+        QByteArray plainBytes24 = plain;
+        while (plainBytes24.size() < 24 * 1024 * 1024)
+            plainBytes24 += plain;
+        plainBytes24.truncate(24 * 1024 * 1024);
+        const QString plain24 = cat + writeFile(folder, QStringLiteral("plain24.txt"), plainBytes24);
+        std::vector<double> plainTimes24;
+        for (int round = 0; round < (quick ? 1 : 3); ++round)
+            plainTimes24.push_back(enterAndPaint(form, plain24));
+        const double limit = 2 * bench::median(plainTimes24) + 1000;
+        const std::pair<const char *, QByteArray> cases[] = {
+            {"erase to the cursor again", eraseToCursorAgain()},
+            {"gradient bar redrawn", gradientBar()},
+            {"tabs over the end", tabsOverTheEnd()},
+        };
+        for (const auto &[name, bytes] : cases) {
+            const QString file = cat + writeFile(folder, QStringLiteral("hostile.txt"), bytes);
+            std::vector<double> times, stalls;
+            for (int round = 0; round < (quick ? 1 : 3); ++round) {
+                double stall = 0;
+                times.push_back(enterAndPaint(form, file, &stall));
+                stalls.push_back(stall);
+            }
+            const ModelFigures model = timeModel(bytes);
+            bench::printLimitRow((QByteArray(name) + ": model, 64 KiB pieces").constData(), model.pieces, limit, "ms");
+            bench::printLimitRow((QByteArray(name) + ": Enter->painted").constData(), bench::median(times), limit,
+                                 "ms");
+            bench::printLimitRow((QByteArray(name) + ": longest stall").constData(), bench::median(stalls), 100, "ms");
+        }
+    }
     return 0;
 }

@@ -67,13 +67,17 @@ Matches cdMatches(QStringView path, const QString &currentDirectory)
 
 constexpr qsizetype kCdLength = 3; // "cd "
 
-// The candidates are sorted, so the first and the last differ soonest.
+// The candidates are sorted, so the first and the last differ soonest. The
+// beginning never ends inside a surrogate pair: half of one is no character.
 QStringView commonBeginning(const QList<CompletionCandidate> &sorted)
 {
     const QString &first = sorted.front().name;
     const QString &last = sorted.back().name;
     const auto differ = std::mismatch(first.begin(), first.end(), last.begin(), last.end());
-    return QStringView(first).first(differ.first - first.begin());
+    qsizetype length = differ.first - first.begin();
+    if (length > 0 && first.at(length - 1).isHighSurrogate())
+        --length;
+    return QStringView(first).first(length);
 }
 
 // typed with text in place of typed.text[from, caret).

@@ -36,7 +36,10 @@ std::uint64_t headOf(std::string_view name, size_t start)
 // Byte order is code point order, which differs from it in one place only:
 // U+E000..U+FFFF (lead bytes EE and EF) sort after the surrogate pairs of
 // U+10000 and above (lead bytes F0..F4). Lead bytes only meet at the first
-// difference, since the bytes before it are the same characters.
+// difference, since the bytes before it are the same characters. EE and EF
+// rank after every byte, also after F5..FF, which begin no character (such
+// names are not offered): each byte has a rank of its own, so the order is
+// strict and total.
 bool unitOrderLess(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
@@ -47,7 +50,7 @@ bool unitOrderLess(std::string_view a, std::string_view b)
         return a.size() < b.size();
     const auto rank = [](char byte) {
         const auto value = static_cast<unsigned char>(byte);
-        return value == 0xEE || value == 0xEF ? value + 0x10u : unsigned(value);
+        return value == 0xEE || value == 0xEF ? value + 0x20u : unsigned(value);
     };
     return rank(a[i]) < rank(b[i]);
 }

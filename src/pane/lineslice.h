@@ -46,6 +46,11 @@ public:
     void clear() { m_slices.clear(); }
     // Drops the layouts of line, whose text changed.
     void forget(qsizetype line) { m_slices.erase(line); }
+    // Drops the layouts of line and every line after it.
+    void forgetFrom(qsizetype line)
+    {
+        std::erase_if(m_slices, [line](const auto &entry) { return entry.first >= line; });
+    }
 
     int lineHeight() const { return m_lineHeight; }
     qreal columnWidth() const { return m_columnWidth; }

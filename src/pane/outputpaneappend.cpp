@@ -34,15 +34,18 @@ void OutputPane::appendText(QByteArrayView utf8, bool plain)
 {
     if (utf8.isEmpty())
         return;
-    // Only the last line can change: it may go on in the new bytes, or be
-    // rewritten by them.
+    // Only the lines of the terminal's screen can change: the last line may
+    // go on in the new bytes, and any of them be rewritten by them.
     const qsizetype lastLine = m_text.lineCount() - 1;
+    const qsizetype screenTop = std::max<qsizetype>(0, lastLine - (panetext::TerminalScreen::kRows - 1));
     m_layouter.forget(lastLine);
-    if (QAccessible::isActive() && m_toldLineStart < 0 && m_announced > m_text.lineStart(lastLine)) {
-        m_toldLineStart = m_text.lineStart(lastLine);
+    if (QAccessible::isActive() && m_toldLineStart < 0 && m_announced > m_text.lineStart(screenTop)) {
+        m_toldLineStart = m_text.lineStart(screenTop);
         m_toldLine = m_text.textBetween(m_toldLineStart, m_announced);
     }
     const qsizetype changed = plain ? m_text.appendPlain(utf8) : m_text.append(utf8);
+    if (changed < m_text.lineStart(m_text.lineCount() - 1))
+        m_layouter.forgetFrom(m_text.lineAt(changed));
     m_lowestChange = std::min(m_lowestChange, changed);
     if (std::max(m_caret, m_anchor) > changed) {
         m_caret = m_text.snap(m_caret);
@@ -70,7 +73,7 @@ void OutputPane::refreshAppended()
 
 void OutputPane::announceAppended()
 {
-    // What changed of the last line is taken back first, then told anew.
+    // What changed of the screen's lines is taken back first, then told anew.
     if (m_lowestChange < m_announced && m_toldLineStart >= 0 && m_lowestChange >= m_toldLineStart
         && QAccessible::isActive()) {
         const qsizetype units =

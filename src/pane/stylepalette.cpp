@@ -97,6 +97,8 @@ QTextCharFormat StylePalette::format(const TextStyle &style) const
         foreground = readableOnBackground(foreground);
     if (style.has(TextStyle::Faint))
         foreground = mix(foreground, background, 0.45);
+    if (style.has(TextStyle::Conceal))
+        foreground = background; // hidden, as a terminal hides it
     if (foreground != m_text)
         format.setForeground(foreground);
     if (!onPaneBackground)

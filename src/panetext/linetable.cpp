@@ -79,6 +79,7 @@ void LineTable::swap(LineTable &other) noexcept
     std::swap(m_openColumns, other.m_openColumns);
     std::swap(m_widestClosed, other.m_widestClosed);
     std::swap(m_allAscii, other.m_allAscii);
+    std::swap(m_widestBefore, other.m_widestBefore);
 }
 
 void LineTable::widen()
@@ -117,6 +118,17 @@ void LineTable::extend(const QByteArray &text, qsizetype from)
 void LineTable::rewind(const QByteArray &text, qsizetype from)
 {
     const char *data = text.constData();
+    const qsizetype line = lineAt(from);
+    if (line + 1 < lineCount()) {
+        // Lines after it go; the widest is as it was before the line closed.
+        if (lineCount() - 1 - line < kRecentLines)
+            m_widestClosed = m_widestBefore[size_t(line % kRecentLines)];
+        if (m_wide)
+            m_wideStarts.truncate(line + 1);
+        else
+            m_starts.truncate(line + 1);
+        m_openStart = lineStart(line);
+    }
     m_openColumns = columns::advance(data + m_openStart, data + std::max(m_openStart, from), 0);
 }
 
@@ -134,6 +146,7 @@ void LineTable::scan(const char *data, qsizetype from, qsizetype size, GrowingAr
 
     // end is the line's LF.
     const auto closeLine = [&](qsizetype end) {
+        m_widestBefore[size_t((out - starts.data() - 1) % kRecentLines)] = widest;
         qsizetype contentEnd = end;
         if (end > lineBegin && data[end - 1] == '\r')
             --contentEnd;

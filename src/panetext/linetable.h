@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <array>
+
 namespace panetext {
 
 // The start offset of every line of a UTF-8 text, with the widest line. It
@@ -14,14 +16,16 @@ namespace panetext {
 class LineTable
 {
 public:
+    static constexpr qsizetype kRecentLines = 64;
+
     LineTable() { clear(); }
 
     // Takes in what was appended to text since the last call: text[from,
     // size), where from is the size the text had then (0 after clear()).
     void extend(const QByteArray &text, qsizetype from);
-    // The last line changed from offset from on (from is at or after its
-    // start, and text[start, from) is as it was): what was measured past it
-    // is forgotten, and extend(text, from) takes in the rest.
+    // The text changed from offset from on, in one of its last kRecentLines
+    // lines (text[0, from) is as it was): what was measured past it is
+    // forgotten, and extend(text, from) takes in the rest.
     void rewind(const QByteArray &text, qsizetype from);
     // The table of the empty text: one empty line.
     void clear();
@@ -52,6 +56,9 @@ private:
     qsizetype m_openColumns = 0;
     qsizetype m_widestClosed = 0; // of the lines before it
     bool m_allAscii = true;
+    // The widest of the lines before each of the last lines closed, by line
+    // number modulo kRecentLines.
+    std::array<qsizetype, kRecentLines> m_widestBefore{};
 };
 
 } // namespace panetext

@@ -30,21 +30,23 @@ void PaneText::setUtf8(QByteArray output)
     m_styles.clear();
     m_runs.clear();
     m_reader.reset();
-    if (firstControl(output.constData(), output.size()) == output.size()) {
-        m_bytes = std::move(output);
-        m_line.reset();
-    } else {
+    m_bytes = std::move(output);
+    m_screen.reset();
+    if (firstControl(m_bytes.constData(), m_bytes.size()) < m_bytes.size()) {
         // Colours alone leave less to show than was read: the text is
         // squeezed out of the output's own bytes, so that no fresh pages
-        // are written, until something else needs the current line.
-        m_bytes = std::move(output);
+        // are written, until something else needs the screen.
         char *const data = m_bytes.data();
-        const TerminalReader::Shown done = m_reader.readColoursOnly(data, m_bytes.size(), data, 0, m_runs, m_styles);
-        const QByteArray rest = m_bytes.sliced(done.read);
-        m_bytes.truncate(done.shown);
-        m_line.reset();
-        m_line.setStyle(m_reader.styleIndex());
-        m_reader.read(rest.constData(), rest.size(), m_line, m_styles);
+        const qsizetype size = m_bytes.size();
+        m_screen.beginSqueeze(0);
+        const qsizetype read = m_reader.readAppending(data, size, m_screen, m_styles);
+        const QByteArray rest(data + read, size - read);
+        m_screen.endSqueeze();
+        m_reader.read(rest.constData(), rest.size(), m_screen, m_styles);
+        m_screen.endPiece();
+        // The sequences' bytes are let go.
+        if (m_bytes.capacity() - m_bytes.size() > m_bytes.size() / 8)
+            m_bytes.squeeze();
     }
     m_lines.clear();
     m_utf16.reset(&m_bytes);
@@ -70,28 +72,26 @@ void PaneText::swapFinished(PaneText &other)
     std::swap(m_lineColumns, other.m_lineColumns);
     for (PaneText *text : {this, &other}) {
         text->m_reader.reset();
-        text->m_line.reset();
+        text->m_screen.reset();
     }
 }
 
 qsizetype PaneText::append(QByteArrayView output)
 {
     const qsizetype oldSize = size();
-    m_line.beginPiece();
-    if (m_line.atTextEnd()) {
+    m_screen.beginPiece();
+    if (m_screen.appending()) {
         // Characters and colours go straight to the end of the text, in room
         // made once for the whole piece.
         m_bytes.resize(oldSize + output.size());
-        const TerminalReader::Shown done = m_reader.readColoursOnly(output.data(), output.size(),
-                                                                    m_bytes.data() + oldSize, oldSize, m_runs, m_styles);
-        m_bytes.truncate(oldSize + done.shown);
-        if (done.shown > 0)
-            m_line.appendedAtEnd();
-        m_line.setStyle(m_reader.styleIndex());
-        output = output.sliced(done.read);
+        m_screen.beginSqueeze(oldSize);
+        const qsizetype read = m_reader.readAppending(output.data(), output.size(), m_screen, m_styles);
+        m_screen.endSqueeze();
+        output = output.sliced(read);
     }
-    m_reader.read(output.data(), output.size(), m_line, m_styles);
-    const qsizetype changed = m_line.lowestChange();
+    m_reader.read(output.data(), output.size(), m_screen, m_styles);
+    m_screen.endPiece();
+    const qsizetype changed = m_screen.lowestChange();
     if (changed < oldSize) {
         m_lines.rewind(m_bytes, changed);
         m_utf16.truncate(changed);
@@ -102,8 +102,9 @@ qsizetype PaneText::append(QByteArrayView output)
 
 qsizetype PaneText::appendPlain(QByteArrayView text)
 {
+    // The cursor goes back to the text's end, in the plain style.
     m_reader.reset();
-    m_line.setStyle(StyleTable::kPlain);
+    m_screen.reset();
     if (text.isEmpty() || m_bytes.isEmpty() || m_bytes.endsWith('\n'))
         return append(text);
     const qsizetype changed = append("\n");

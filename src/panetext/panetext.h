@@ -1,10 +1,10 @@
 #pragma once
 
-#include "panetext/currentline.h"
 #include "panetext/linetable.h"
 #include "panetext/styleruns.h"
 #include "panetext/styletable.h"
 #include "panetext/terminalreader.h"
+#include "panetext/terminalscreen.h"
 #include "panetext/textstring.h"
 #include "panetext/utf16index.h"
 
@@ -29,7 +29,7 @@ struct DroppedText
 // or appended, as UTF-8 without escape sequences, the styles of its
 // characters as runs beside it, and the tables that let a view find any
 // line, column or UTF-16 offset without walking the whole text. Output is
-// read as a terminal reads it (see TerminalReader and CurrentLine): output
+// read as a terminal reads it (see TerminalReader and TerminalScreen): output
 // without ESC, BS or a CR that no LF follows is the text byte for byte, and
 // goes in without a copy when set whole. Appending grows the tables by the
 // new bytes only (and by the last line when output rewrote it), and leaves
@@ -123,7 +123,7 @@ private:
     QByteArray m_bytes;
     StyleTable m_styles;
     StyleRuns m_runs;
-    CurrentLine m_line{m_bytes, m_runs};
+    TerminalScreen m_screen{m_bytes, m_runs};
     TerminalReader m_reader;
     LineTable m_lines;
     Utf16Index m_utf16;

@@ -7,6 +7,21 @@ namespace panetext {
 
 namespace {
 
+// A value over 255 makes the colour invalid: nothing changes.
+std::optional<TerminalColor> indexed(int index)
+{
+    if (index > 255)
+        return std::nullopt;
+    return TerminalColor::indexed(index);
+}
+
+std::optional<TerminalColor> rgb(int red, int green, int blue)
+{
+    if (red > 255 || green > 255 || blue > 255)
+        return std::nullopt;
+    return TerminalColor::rgb(red, green, blue);
+}
+
 // The colour of an extended colour parameter (38, 48 or 58) that starts at
 // index first; sets next to the index after the parameters it used.
 std::optional<TerminalColor> extendedColor(const ControlParameters &p, int first, int *next)
@@ -20,11 +35,11 @@ std::optional<TerminalColor> extendedColor(const ControlParameters &p, int first
         *next = end;
         const int kind = at(first + 1);
         if (kind == 5 && end - first >= 3)
-            return TerminalColor::indexed(at(first + 2));
+            return indexed(at(first + 2));
         // 38:2:R:G:B, or 38:2:colour-space:R:G:B as the standard writes it.
         if (kind == 2 && end - first >= 5) {
             const int r = end - first >= 6 ? first + 3 : first + 2;
-            return TerminalColor::rgb(at(r), at(r + 1), at(r + 2));
+            return rgb(at(r), at(r + 1), at(r + 2));
         }
         return std::nullopt;
     }
@@ -32,11 +47,11 @@ std::optional<TerminalColor> extendedColor(const ControlParameters &p, int first
     if (kind == 5) {
         *next = std::min(p.count, first + 3);
         if (first + 2 < p.count)
-            return TerminalColor::indexed(at(first + 2));
+            return indexed(at(first + 2));
     } else if (kind == 2) {
         *next = std::min(p.count, first + 5);
         if (first + 4 < p.count)
-            return TerminalColor::rgb(at(first + 2), at(first + 3), at(first + 4));
+            return rgb(at(first + 2), at(first + 3), at(first + 4));
     } else {
         *next = std::min(p.count, first + 2);
     }
@@ -64,6 +79,7 @@ void applySgr(TextStyle &style, const ControlParameters &p)
         case 3: style.set(TextStyle::Italic, true); break;
         case 4: style.set(TextStyle::Underline, !(next > i + 1 && p.value(i + 1, 1) == 0)); break;
         case 7: style.set(TextStyle::Inverse, true); break;
+        case 8: style.set(TextStyle::Conceal, true); break;
         case 9: style.set(TextStyle::Strikeout, true); break;
         case 21: style.set(TextStyle::Underline, true); break; // doubly underlined
         case 22:
@@ -73,6 +89,7 @@ void applySgr(TextStyle &style, const ControlParameters &p)
         case 23: style.set(TextStyle::Italic, false); break;
         case 24: style.set(TextStyle::Underline, false); break;
         case 27: style.set(TextStyle::Inverse, false); break;
+        case 28: style.set(TextStyle::Conceal, false); break;
         case 29: style.set(TextStyle::Strikeout, false); break;
         case 39: style.foreground = TerminalColor(); break;
         case 49: style.background = TerminalColor(); break;

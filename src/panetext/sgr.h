@@ -26,9 +26,10 @@ struct ControlParameters
 // Applies Select Graphic Rendition (ESC [ ... m): the 8 and 16 colours,
 // 256 colours and 24-bit colours in both the semicolon and the colon form,
 // foreground and background, bold, faint, italic, underline, inverse,
-// strikeout and their resets. Blinking, concealing, fonts, overline and
-// the underline colour change nothing here; their parameters are skipped
-// whole, so what follows them reads right.
+// strikeout, conceal and their resets. A colour value over 255 leaves the
+// colour as it was. Blinking, fonts, overline and the underline colour
+// change nothing here; their parameters are skipped whole, so what follows
+// them reads right.
 void applySgr(TextStyle &style, const ControlParameters &parameters);
 
 } // namespace panetext

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panetext/sgr.h"
+#include "panetext/decparser.h"
 #include "panetext/sgrcache.h"
 #include "panetext/textstyle.h"
 
@@ -8,64 +8,54 @@
 
 namespace panetext {
 
-class CurrentLine;
-class StyleRuns;
 class StyleTable;
+class TerminalScreen;
 
-// Reads output as a terminal does and hands the current line what it
-// shows: characters and line breaks, CR, BS, the styles of SGR and erase in
-// line. Every other escape sequence, control sequence or control string
-// (OSC, DCS, SOS, PM, APC) is read to its end and dropped. A sequence may be
-// cut anywhere between two pieces: what was read of it is kept until the
-// next piece. A malformed sequence ends at the first byte that cannot belong
-// to it (a control, a non-ASCII character), which then counts as output; a
-// control string that never ends stops at the next line break, so the text
-// after it still shows.
+// Reads output as a terminal does: the DEC parser splits it into
+// characters, controls and sequences, and this performer gives them their
+// effect on the screen (see TerminalScreen) and the SGR state. It acts on
+// the C0 controls BS, HT, LF, VT, FF and CR, on SGR, on the moves and
+// erases within the line and within the screen, on saving and restoring
+// the cursor, and on ESC 7, ESC 8, ESC D, ESC E and ESC M; every other
+// sequence or control string is read to its end and dropped. A sequence
+// may be cut anywhere between two pieces.
 class TerminalReader
 {
 public:
-    struct Shown
-    {
-        qsizetype read = 0; // where reading stopped
-        qsizetype shown = 0; // the bytes written to out
-    };
-
     void reset();
-    void read(const char *data, qsizetype size, CurrentLine &line, StyleTable &styles);
-    // Reads output as far as its only sequences are SGR and it only adds to
-    // the current line at the text's end, which is at outOffset: the shown
-    // bytes go to out, the style runs are appended. out may be data itself
-    // (the shown bytes never outrun what was read) or room in another
-    // buffer. Stops at the first BS, CR that no LF follows or other
-    // sequence, and at once inside a sequence; read() goes on from there.
-    Shown readColoursOnly(const char *data, qsizetype size, char *out, qsizetype outOffset, StyleRuns &runs,
-                          StyleTable &styles);
+    // Reads all of [data, data + size) onto the screen.
+    void read(const char *data, qsizetype size, TerminalScreen &screen, StyleTable &styles);
+    // Reads while the output only appends characters, line breaks and
+    // colours; returns where it stopped (before the first other control).
+    qsizetype readAppending(const char *data, qsizetype size, TerminalScreen &screen, StyleTable &styles);
     quint32 styleIndex() const { return m_styleIndex; }
 
+    // The parser's calls.
+    void print(const char *data, qsizetype size);
+    void execute(unsigned char control);
+    void csiDispatch(const ControlSequence &sequence, unsigned char final);
+    void escDispatch(unsigned char intermediate, unsigned char final);
+    void oscEnd() {}
+    // Whether erase in line of these parameters would change nothing now:
+    // erasing to the end with the cursor at the text's end.
+    bool erasesNothing(QByteArrayView parameters) const;
+
 private:
-    enum class State : quint8 { Ground, Escape, EscapeIntermediate, Control, String, StringEscape };
+    void selectGraphicRendition(const ControlSequence &sequence);
+    void setStyle(const TextStyle &style);
+    // The style erased cells take: the background alone.
+    quint32 eraseStyle();
+    void saveCursor();
+    void restoreCursor();
 
-    void startControl();
-    void resetParameters();
-    void parameterByte(unsigned char byte);
-    // After an ESC: a whole SGR or erase in line sequence read at once, with
-    // the position after it; else the position to go on from byte by byte.
-    const char *readWholeControl(const char *p, const char *end, CurrentLine &line, StyleTable &styles);
-    // Takes one byte of a control sequence; false when it ends the
-    // sequence without being part of it.
-    bool controlByte(unsigned char byte, CurrentLine &line, StyleTable &styles);
-    void dispatch(unsigned char final, CurrentLine &line, StyleTable &styles);
-    // The style after an SGR sequence of these parameters (digits, ';', ':').
-    void selectGraphicRendition(QByteArrayView parameters, StyleTable &styles);
-
-    State m_state = State::Ground;
-    ControlParameters m_parameters;
-    int m_parameterIndex = -1; // may pass the last one kept
-    bool m_private = false;
-    bool m_intermediate = false;
-    bool m_malformed = false;
+    DecParser m_parser;
+    TerminalScreen *m_screen = nullptr;
+    StyleTable *m_styles = nullptr;
     TextStyle m_style;
     quint32 m_styleIndex = 0; // of m_style
+    TerminalColor m_eraseBackground;
+    quint32 m_eraseStyle = 0; // of m_eraseBackground
+    TextStyle m_savedStyle;
     SgrCache m_sgrCache;
 };
 

@@ -46,6 +46,7 @@ struct TextStyle
         Underline = 0x08,
         Inverse = 0x10,
         Strikeout = 0x20,
+        Conceal = 0x40, // drawn hidden; copied and saved as any text
     };
 
     TerminalColor foreground;

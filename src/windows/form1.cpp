@@ -103,10 +103,9 @@ void Form1::createControls()
     Text2->keepOutputs(runner::kOutputBudget, runner::kLineCost);
     connect(Text2, &pane::OutputPane::commandEnded, this, &Form1::tellLongCommandEnd);
 
-    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1 = new DirectoryCaption(this);
+    Label1->setText(QStringLiteral("Label1"));
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label1->installEventFilter(this);
     // A label lies under the command box that overlaps it.
     Label1->lower();

@@ -15,6 +15,7 @@
 #include "notify/longcommand.h"
 #include "screen/outputsource.h"
 #include "settings/persistentwindow.h"
+#include "windows/directorycaption.h"
 
 namespace pane { class OutputPane; }
 class QComboBox;
@@ -41,7 +42,7 @@ class Form1 : public forms::Form,
 public:
     explicit Form1(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
+    DirectoryCaption *Label1 = nullptr;
     QComboBox *Combo1 = nullptr;
     pane::OutputPane *Text2 = nullptr;
 

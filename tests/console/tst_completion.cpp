@@ -1,4 +1,5 @@
 #include "console/completion.h"
+#include "scratchfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -421,6 +423,58 @@ private Q_SLOTS:
         QFETCH(int, scans);
         if (scans >= 0)
             QCOMPARE(index.folderScans() - scansBefore, scans);
+    }
+
+    // Names whose common beginning ends inside a character: Tab never
+    // writes half of one.
+    void commonBeginningKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("surrogate pairs of one high half")
+            << names({"\U00020BB7\u91CE\u5BB6.txt", "\U00020B9F\u8CAC.txt"}) << "ls ^";
+        QTest::newRow("emoji after a common letter") << names({"p\U0001F600a", "p\U0001F601b"}) << "ls p^";
+        QTest::newRow("a whole pair in common") << names({"\U0001F600a", "\U0001F600b"}) << "ls \U0001F600^";
+    }
+    void commonBeginningKeepsWholeCharacters()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(makeFiles(dir.path(), files, false));
+        const Completion completion = console::Complete(unmarked(QStringLiteral("ls ^")), dir.path(), *m_commands);
+        QCOMPARE(completion.outcome, Outcome::Choices);
+        QCOMPARE(marked(completion.line), expected);
+        QVERIFY(completion.line.text.isValidUtf16());
+    }
+
+    // A name with a byte that is no UTF-8 beside names in U+E000..U+FFFF,
+    // created in an order that an inconsistent comparison sorts wrong on a
+    // tmpfs: the names that decode are offered in order, and their common
+    // beginning is nothing.
+    void rawByteNamesSortConsistently()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ScratchFileSystem scratch(dir.filePath(QStringLiteral("fs")), "1m");
+        QVERIFY2(scratch.isMounted(), qPrintable(scratch.error()));
+        const QByteArray folder = QFile::encodeName(scratch.path());
+        for (const QByteArray &name : {QByteArray("\xEF\xBD\xB1\xEF\xBE\x9D\xEF\xBD\xB9\xEF\xBD\xB0\xEF\xBE\x84" "2.txt"),
+                                       QByteArray("\xFF.txt"),
+                                       QByteArray("\xEF\xBD\xB2\xEF\xBE\x8D\xEF\xBE\x9E\xEF\xBE\x9D\xEF\xBE\x84.txt"),
+                                       QByteArray("\xEF\xBD\xB1\xEF\xBE\x9D\xEF\xBD\xB9\xEF\xBD\xB0\xEF\xBE\x84" "1.txt")}) {
+            const int fd = ::open((folder + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const Completion completion = console::Complete(unmarked(QStringLiteral("ls ^")), scratch.path(), *m_commands);
+        QCOMPARE(completion.outcome, Outcome::Choices);
+        QCOMPARE(marked(completion.line), QStringLiteral("ls ^"));
+        QStringList decodable = completion.candidates;
+        decodable.removeIf([](const QString &name) { return !name.startsWith(QChar(0xFF71)) && !name.startsWith(QChar(0xFF72)); });
+        QCOMPARE(decodable, names({"\uFF71\uFF9D\uFF79\uFF70\uFF841.txt", "\uFF71\uFF9D\uFF79\uFF70\uFF842.txt",
+                                   "\uFF72\uFF8D\uFF9E\uFF9D\uFF84.txt"}));
     }
 
     void shellWordsAreSorted()

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void boldIsTheFontsBoldWeight();
     void accessibleTextIsTheShownText();
     void rewritingTheLastLineKeepsTheCaretInTheText();
+    void linesRewrittenAboveAreShownCopiedAndRead();
+    void concealedTextIsHiddenButCopied();
     void noticesArePlain_data();
     void noticesArePlain();
 };
@@ -746,6 +748,49 @@ void TestOutputPane::rewritingTheLastLineKeepsTheCaretInTheText()
     pane->endOutput({});
     QCOMPARE(pane->text(), QStringLiteral("done\n100%\n"));
     QVERIFY(!pane->grab().isNull());
+}
+
+// Output that moves the cursor up and rewrites lines of the screen: the
+// pane lays out, copies and tells the lines as they are now.
+void TestOutputPane::linesRewrittenAboveAreShownCopiedAndRead()
+{
+    auto pane = shownPane({});
+    QVERIFY(pane);
+    QAccessibleTextInterface *text = accessibleText(*pane);
+    QVERIFY(text);
+    pane->beginOutput();
+    pane->appendOutput("layer1 waiting\nlayer2 waiting\n");
+    QTRY_COMPARE(text->characterCount(), 30);
+    pane->viewport()->repaint(); // lays out the lines as they are now
+    pane->appendOutput("\x1b[2A\x1b[2Klayer1 done\n");
+    pane->appendOutput("\x1b[2Klayer2 done\n");
+    pane->endOutput({});
+    const QString expected = QStringLiteral("layer1 done\nlayer2 done\n");
+    QCOMPARE(pane->text(), expected);
+    QCOMPARE(text->text(0, text->characterCount()), expected);
+    const QRect box = pane->characterRect(0);
+    QCOMPARE(pane->positionAt(QPointF(pane->viewport()->width() - 1, box.center().y())), 11);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(pane.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+// SGR 8 hides the text as a terminal does; copy still gives it.
+void TestOutputPane::concealedTextIsHiddenButCopied()
+{
+    auto pane = shownPane("\x1b[8m\u2588\u2588\u2588 secret\x1b[28m");
+    QVERIFY(pane);
+    pane->clearFocus();
+    QVERIFY(!showsSomething(*pane));
+    auto shown = shownPane("\u2588\u2588\u2588 secret");
+    QVERIFY(shown);
+    shown->clearFocus();
+    QVERIFY(showsSomething(*shown));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(pane.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\u2588\u2588\u2588 secret"));
 }
 
 // The program's own lines after a command's output are drawn plain, however

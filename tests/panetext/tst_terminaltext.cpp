@@ -49,6 +49,7 @@ QString describe(const TextStyle &style)
     const std::pair<TextStyle::Flag, const char *> flags[] = {
         {TextStyle::Bold, "bold"},       {TextStyle::Faint, "faint"},     {TextStyle::Italic, "italic"},
         {TextStyle::Underline, "under"}, {TextStyle::Inverse, "inverse"}, {TextStyle::Strikeout, "strike"},
+        {TextStyle::Conceal, "conceal"},
     };
     for (const auto &[flag, name] : flags)
         if (style.has(flag))
@@ -100,7 +101,7 @@ void TestTerminalText::shownText_data()
     QTest::newRow("backspace") << QByteArray("abc\b\bXY") << QByteArray("aXY");
     QTest::newRow("backspace at the start") << QByteArray("\b\bab\n\bc") << QByteArray("ab\nc");
     QTest::newRow("spinner") << QByteArray("working |\b/\b-\b\\\bdone\n") << QByteArray("working done\n");
-    QTest::newRow("backspace over a wide character") << QByteArray("日本\bX") << QByteArray("日X");
+    QTest::newRow("backspace over a wide character") << QByteArray("日本\bX") << QByteArray("日 X");
     QTest::newRow("narrow over half a wide character") << QByteArray("日本語\rX") << QByteArray("X 本語");
     QTest::newRow("wide over two narrow") << QByteArray("abc\r日") << QByteArray("日c");
     QTest::newRow("backspace over a combining mark") << QByteArray("e\xCC\x81\bx") << QByteArray("x");
@@ -126,23 +127,84 @@ void TestTerminalText::shownText_data()
                                    << QByteArray("link.");
     QTest::newRow("OSC without an end stops at LF") << QByteArray("\x1b]0;never ends\nnext") << QByteArray("\nnext");
     QTest::newRow("DCS") << QByteArray("\x1bPq#0;2;0;0;0\x1b\\z") << QByteArray("z");
-    QTest::newRow("cursor moves") << QByteArray("a\x1b[2Ab\x1b[10;5Hc\x1b[3D") << QByteArray("abc");
+    QTest::newRow("cursor moves") << QByteArray("a\x1b[2Ab\x1b[10;5Hc\x1b[3D") << QByteArray("ab\n\n\n\n\n\n\n\n\n    c");
     QTest::newRow("screen clears") << QByteArray("\x1b[2J\x1b[Hhello\x1b[J") << QByteArray("hello");
     QTest::newRow("private modes") << QByteArray("\x1b[?25l\x1b[?1049hx\x1b[?25h\x1b[>4;2m") << QByteArray("x");
-    QTest::newRow("short escapes") << QByteArray("\x1b" "7a\x1b" "8\x1b(Bb\x1b=c\x1b#8") << QByteArray("abc");
+    QTest::newRow("short escapes") << QByteArray("\x1b" "7a\x1b" "8\x1b(Bb\x1b=c\x1b#8") << QByteArray("bc");
     QTest::newRow("ESC ESC") << QByteArray("\x1b\x1b[1mx") << QByteArray("x");
     QTest::newRow("ESC at the end") << QByteArray("abc\x1b") << QByteArray("abc");
     QTest::newRow("sequence at the end") << QByteArray("abc\x1b[3") << QByteArray("abc");
     QTest::newRow("CAN cancels") << QByteArray("\x1b[31\x18x") << QByteArray("x");
-    QTest::newRow("LF ends a sequence") << QByteArray("\x1b[3\nab") << QByteArray("\nab");
+    QTest::newRow("LF inside a sequence") << QByteArray("\x1b[3\nab") << QByteArray("\n   b");
     QTest::newRow("non-ASCII ends a sequence") << QByteArray("\x1b[31日x") << QByteArray("日x");
     QTest::newRow("invalid UTF-8 ends a sequence") << QByteArray("\x1b[31\xFFm") << QByteArray("\xEF\xBF\xBDm");
     QTest::newRow("invalid UTF-8 around") << QByteArray("\xC3\x1b[1m\xFF" "ab\r\xE6\x97") << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD" "ab");
     QTest::newRow("NUL bytes stay") << QByteArray("a\0\x1b[1mb\0", 8) << QByteArray("a\0b\0", 4);
-    QTest::newRow("NUL ends a sequence") << QByteArray("\x1b[1\0mX", 6) << QByteArray("\0mX", 3);
+    QTest::newRow("NUL inside a sequence") << QByteArray("\x1b[1\0mX", 6) << QByteArray("X");
     QTest::newRow("NUL in a title") << QByteArray("\x1b]0;a\0b\x07z", 9) << QByteArray("z");
     QTest::newRow("byte-order mark after a sequence") << QByteArray("\x1b[1m\xEF\xBB\xBFx\n\xEF\xBB\xBFy")
                                                       << QByteArray("\xEF\xBB\xBFx\n\xEF\xBB\xBFy");
+    // C0 controls inside a sequence act; CAN and SUB abort it; a C1 ST
+    // ends a control string.
+    QTest::newRow("LF inside SGR") << QByteArray("\x1b[3\n1mX") << QByteArray("\nX");
+    QTest::newRow("CR inside SGR") << QByteArray("ab\x1b[31\rmX") << QByteArray("Xb");
+    QTest::newRow("SUB cancels") << QByteArray("\x1b[31\x1ax") << QByteArray("x");
+    QTest::newRow("OSC ended by C1 ST") << QByteArray("\x1b]0;title\xC2\x9Ctext") << QByteArray("text");
+    QTest::newRow("DCS ended by C1 ST") << QByteArray("\x1bPq#0\xC2\x9Cz") << QByteArray("z");
+    // The line as a row of columns.
+    QTest::newRow("backspace into wide characters") << QByteArray("status: 処理中\b\b\b\b\b\b完了\n")
+                                                    << QByteArray("status: 完了中\n");
+    QTest::newRow("narrow into a tab's gap") << QByteArray("ab\tc\b\bZ") << QByteArray("ab     Zc");
+    QTest::newRow("CHA and erase line") << QByteArray("\x1b[1G\x1b[2K10%\x1b[1G\x1b[2K20%") << QByteArray("20%");
+    QTest::newRow("npm spinner") << QByteArray("\x1b[1G\x1b[0K\xE2\xA0\x8B fetch\x1b[1G\x1b[0K") << QByteArray("");
+    QTest::newRow("CHA") << QByteArray("abcdef\x1b[3GX") << QByteArray("abXdef");
+    QTest::newRow("HPA") << QByteArray("abcdef\x1b[3`X") << QByteArray("abXdef");
+    QTest::newRow("CUB") << QByteArray("abcdef\x1b[2DX") << QByteArray("abcdXf");
+    QTest::newRow("CUF past the end") << QByteArray("ab\x1b[3CX") << QByteArray("ab   X");
+    QTest::newRow("ECH") << QByteArray("abcdef\x1b[3G\x1b[2X") << QByteArray("ab  ef");
+    QTest::newRow("DCH") << QByteArray("abcdef\x1b[3G\x1b[2P") << QByteArray("abef");
+    QTest::newRow("ICH") << QByteArray("abcdef\x1b[3G\x1b[2@") << QByteArray("ab  cdef");
+    QTest::newRow("DCH keeps a tab's place") << QByteArray("abc\tx\x1b[1G\x1b[P") << QByteArray("bc     x");
+    QTest::newRow("conceal keeps the text") << QByteArray("\x1b[8msecret\x1b[28m!") << QByteArray("secret!");
+    // The last lines as a screen.
+    QTest::newRow("layers rewritten")
+        << QByteArray("layer1 wait\nlayer2 wait\n\x1b[2A\x1b[2Klayer1 done\n\x1b[2Klayer2 done\n")
+        << QByteArray("layer1 done\nlayer2 done\n");
+    QTest::newRow("CPL and CNL") << QByteArray("a\nb\nc\x1b[2FX\x1b[1EY") << QByteArray("X\nY\nc");
+    QTest::newRow("VPA") << QByteArray("a\nb\nc\x1b[2dX") << QByteArray("a\nbX\nc");
+    QTest::newRow("CUP and HVP") << QByteArray("aaa\nbbb\n\x1b[1;2HX\x1b[2;3fY") << QByteArray("aXa\nbbY\n");
+    QTest::newRow("DECSC and DECRC") << QByteArray("one\x1b" "7\ntwo\x1b" "8!") << QByteArray("one!\ntwo");
+    QTest::newRow("CSI s and u") << QByteArray("ab\x1b[s\ncd\x1b[uX") << QByteArray("abX\ncd");
+    QTest::newRow("reverse index, scrolling down at the top") << QByteArray("a\nb\x1bMX\x1bMY") << QByteArray("  Y\naX\nb");
+    QTest::newRow("ED 0") << QByteArray("a\nbcd\ne\nf\x1b[2;2H\x1b[J") << QByteArray("a\nb");
+    QTest::newRow("ED 1") << QByteArray("a\nbcd\ne\x1b[2;2H\x1b[1J") << QByteArray("\n  d\ne");
+    QTest::newRow("ED 2") << QByteArray("a\nb\nc\x1b[2;1H\x1b[2Jx") << QByteArray("\nx");
+    QTest::newRow("clear and home") << QByteArray("old\n\x1b[H\x1b[2J\x1b[3Jnew\n") << QByteArray("new\n");
+    QTest::newRow("a blank erased again later") << QByteArray("ab\nc\x1b[1;1H\x1b[1K\x1b[2;1H\x1b[1;2H\x1b[K")
+                                                 << QByteArray("\nc");
+    QTest::newRow("a mark after a tab, then a backspace") << QByteArray("\t\t\xEF\xBB\xBF\b8")
+                                                           << QByteArray("\t       8");
+    QTest::newRow("a mark at the start of a rewritten line") << QByteArray("\xEF\xBB\xBF" "abc\rX")
+                                                              << QByteArray("Xbc");
+    // Counts stop at 65535: seventeen of them push "bc" past 2^20 columns.
+    QTest::newRow("insertions push nothing past the margin")
+        << QByteArray("abc\x1b[2G") + QByteArray("\x1b[65535@").repeated(17) + "X" << QByteArray("aX");
+    QTest::newRow("a mark on an erased cell, erased again")
+        << QByteArray("y\x1b[47m\x1b[2K\xCC\x81\r\x1b[K") << QByteArray(" ");
+    QTest::newRow("up stops at the top") << QByteArray("a\nb\x1b[9AX") << QByteArray("aX\nb");
+    {
+        // Sixty lines: the screen's top is line 11, and nothing above it moves.
+        QByteArray sixty;
+        for (int i = 0; i < 60; ++i)
+            sixty += QByteArray::number(i) + '\n';
+        const QByteArray above = sixty.first(sixty.indexOf("11\n"));
+        const QByteArray rest = sixty.sliced(above.size());
+        QTest::newRow("up stops at the screen's top") << sixty + "\x1b[100AX" << above + "X" + rest.sliced(1);
+        QTest::newRow("home is the screen's top") << sixty + "\x1b[HY" << above + "Y" + rest.sliced(1);
+        QTest::newRow("save and restore on the screen")
+            << sixty + "\x1b[2;1H\x1b[s\x1b[H\x1b[uZ" << above + "11\nZ" + rest.sliced(4);
+        QTest::newRow("ED 2 keeps what is above") << sixty + "\x1b[2J" << above + QByteArray(49, '\n');
+    }
     QTest::newRow("C1 controls and DEL stay") << QByteArray("a\xC2\x9B" "b\x7F") << QByteArray("a\xC2\x9B" "b\x7F");
 }
 
@@ -196,6 +258,17 @@ void TestTerminalText::styleRuns_data()
                                                 << QByteArrayList{"0:4/-", "3:-/-"};
     QTest::newRow("erase keeps the runs of what stays")
         << QByteArray("\x1b[31mab\x1b[32mcd\b\x1b[K") << QByteArrayList{"0:1/-", "2:2/-"};
+    QTest::newRow("LF inside SGR") << QByteArray("\x1b[3\n1mX") << QByteArrayList{"1:1/-"};
+    QTest::newRow("CR inside SGR") << QByteArray("ab\x1b[31\rmX") << QByteArrayList{"0:1/-", "1:-/-"};
+    QTest::newRow("256 colours past 255 change nothing")
+        << QByteArray("\x1b[31m\x1b[38;5;256mX\x1b[48;5;300mY\x1b[38;2;1;2;300mZ") << QByteArrayList{"0:1/-"};
+    QTest::newRow("colon colours past 255 change nothing")
+        << QByteArray("\x1b[38:5:999mX\x1b[38:2::1:256:3mY") << QByteArrayList{};
+    QTest::newRow("erase in a background paints")
+        << QByteArray("abc\x1b[44m\x1b[2D\x1b[K\x1b[m") << QByteArrayList{"1:-/4"};
+    QTest::newRow("erase line in a background")
+        << QByteArray("abc\x1b[41;33m\x1b[2K\x1b[m") << QByteArrayList{"0:-/1"};
+    QTest::newRow("conceal") << QByteArray("\x1b[8msecret\x1b[28m!") << QByteArrayList{"0:-/- conceal", "6:-/-"};
     QTest::newRow("erase to the cursor blanks plain")
         << QByteArray("\x1b[31mabcd\b\b\x1b[1K") << QByteArrayList{"3:1/-"};
 }

@@ -1,6 +1,6 @@
 // Hostile output through Enter on a real Form1 and a real /bin/sh: 1 MB of
-// random bytes (escape sequences among them), a single 10 MB line, NUL bytes
-// and CR-only line ends. Each shows in Text2 as the pane's text model reads
+// random bytes (escape sequences among them), a single 10 MB line, NUL bytes,
+// CR-only line ends and edits of a long line. Each shows in Text2 as the pane's text model reads
 // it, paints, can be saved (through the save item fsav and its dialog) and
 // copied (Ctrl+A, Ctrl+C), without a crash.
 #include "formfixture.h"
@@ -100,6 +100,34 @@ private Q_SLOTS:
     void nulBytes()
     {
         showsSavesAndCopies(QStringLiteral("printf 'a\\000b\\000\\000c\\n\\000'"), QByteArray("a\0b\0\0c\n\0", 8));
+    }
+
+    // Edits of a long current line that once cost time in proportion to the
+    // whole line or to its colour runs: each shows what a terminal shows.
+    void rewritesOfALongLine_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("shown");
+
+        QTest::newRow("erase to the cursor, again and again")
+            << QByteArray(1000000, 'x') + "\b\b" + QByteArray("\x1b[1K").repeated(10000) + '\n'
+            << QByteArray(999999, ' ') + "x\n";
+        QByteArray frames;
+        for (int frame = 0; frame < 2000; ++frame) {
+            frames += '\r';
+            for (int cell = 0; cell < 1000; ++cell)
+                frames += "\x1b[38;5;" + QByteArray::number((cell + frame) % 256) + "m#";
+        }
+        QTest::newRow("a gradient bar redrawn") << frames + "\x1b[0m\n" << QByteArray(1000, '#') + '\n';
+        QTest::newRow("tabs over the end of a long line")
+            << QByteArray(1000000, 'x') + '\t' + QByteArray("\b\t").repeated(10000)
+            << QByteArray(1000000, 'x') + '\t';
+    }
+    void rewritesOfALongLine()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, shown);
+        showsSavesAndCopies(QStringLiteral("cat ") + fileHolding(output), shown);
     }
 
     // Each line overwrites the one before, as in a terminal.

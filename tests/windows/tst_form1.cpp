@@ -24,12 +24,14 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -250,6 +252,39 @@ private Q_SLOTS:
         type(QStringLiteral("cd ") + odd);
         QCOMPARE(form().Label1->text(), odd);
         QCOMPARE(form().Label1->textFormat(), Qt::PlainText);
+    }
+
+    // A path wider than the label is drawn as its end behind an ellipsis, its
+    // last folder in view; the caption, its tooltip, stays whole.
+    void longDirectoryShowsItsEnd_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringLiteral("src") << false;
+        QTest::newRow("longer than the label")
+            << QStringLiteral("a-folder-name-long-enough-to-fill-the-label/and-the-folder-one-is-in") << true;
+    }
+    void longDirectoryShowsItsEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        const QString path = QDir(m_fixture->workFolder()).filePath(name);
+        QVERIFY(QDir().mkpath(path));
+        type(QStringLiteral("cd ") + path);
+        windows::DirectoryCaption *label = form().Label1;
+        QCOMPARE(label->text(), path);
+        const QString shown = label->shownText();
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        if (!cut) {
+            QCOMPARE(shown, path);
+            return;
+        }
+        QVERIFY2(shown.startsWith(QChar(0x2026)) && path.endsWith(shown.mid(1)), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("/and-the-folder-one-is-in")), qPrintable(shown));
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), path);
+        QToolTip::hideText();
     }
 
     void downPicksTheNewestLine()
