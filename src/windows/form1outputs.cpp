@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 
 namespace windows {
@@ -77,11 +78,14 @@ void Form1::showOutputBar()
         m_outputBar->setFocus(Qt::ShortcutFocusReason);
 }
 
-// Over the top of the pane, which keeps its first line below it.
+// Over the top of the pane, which keeps its first line below it, and beside
+// its vertical scroll bar, which stays whole.
 void Form1::placeOutputBar()
 {
     const int height = m_outputBar->sizeHint().height();
-    m_outputBar->setGeometry(Text2->x(), Text2->y(), Text2->width(), height);
+    const QScrollBar *scrollBar = Text2->verticalScrollBar();
+    const int width = Text2->width() - (scrollBar->isVisible() ? scrollBar->width() + Text2->frameWidth() : 0);
+    m_outputBar->setGeometry(Text2->x(), Text2->y(), width, height);
     Text2->setRoomAbove(std::max(0, height - Text2->frameWidth()));
 }
 

@@ -150,7 +150,13 @@ private Q_SLOTS:
         const QRect barRect(bar()->mapTo(&form(), QPoint()), bar()->size());
         const QRect paneRect(pane().mapTo(&form(), QPoint()), pane().size());
         QCOMPARE(barRect.top(), paneRect.top());
-        QCOMPARE(barRect.width(), paneRect.width());
+        QCOMPARE(barRect.left(), paneRect.left());
+        // The vertical scroll bar stays whole beside the bar.
+        const QScrollBar *scrollBar = pane().verticalScrollBar();
+        QVERIFY(scrollBar->isVisible());
+        const QRect scrollRect(scrollBar->mapTo(&form(), QPoint()), scrollBar->size());
+        QVERIFY2(!barRect.intersects(scrollRect), qPrintable(QStringLiteral("%1 over %2").arg(barRect.right()).arg(scrollRect.left())));
+        QVERIFY(barRect.right() >= scrollRect.left() - pane().frameWidth() - 1);
         QVERIFY(pane().viewport()->mapTo(&form(), QPoint()).y() >= barRect.bottom());
         press(QStringLiteral("E"));
         QVERIFY(!bar()->isVisible());
