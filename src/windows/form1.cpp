@@ -18,7 +18,6 @@
 #include "windows/outputbar.h"
 #include "windows/mod_rgn_userfunction_forms.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace windows {
 
@@ -142,7 +142,9 @@ void Form1::followRunningCommands()
 void Form1::commandEnded()
 {
     unsetCursor();
-    if (m_closeAfterCommand) {
+    // A close held for the command is asked once: refused now (a modal
+    // dialog is open), it does not come back at a later command's end.
+    if (std::exchange(m_closeAfterCommand, false)) {
         m_waitingLines.clear();
         // After the handler that ended the command has finished with the window.
         QTimer::singleShot(0, this, &QWidget::close);
@@ -188,30 +190,33 @@ void Form1::keyPressEvent(QKeyEvent *event)
     forms::Form::keyPressEvent(event);
 }
 
+QShortcut *Form1::addKey(const char *name, const QKeySequence &key, std::function<void()> act)
+{
+    auto *shortcut = new QShortcut(key, this);
+    shortcut->setObjectName(QLatin1String(name));
+    connect(shortcut, &QShortcut::activated, this, std::move(act));
+    return shortcut;
+}
+
 void Form1::createMenuKeys()
 {
     // The items of the popup menu and the folder browser, from anywhere in
     // the window; the menu shows the same keys beside its items.
-    const auto add = [this](const char *name, const QKeySequence &key, auto act) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setObjectName(QLatin1String(name));
-        connect(shortcut, &QShortcut::activated, this, act);
-    };
-    add("fsavKey", frmMenu::SaveKey(), [this] { frmMenu::Get(*this).fsav->trigger(); });
-    add("mverKey", frmMenu::VersionKey(), [this] { frmMenu::Get(*this).mver->trigger(); });
+    addKey("fsavKey", frmMenu::SaveKey(), [this] { frmMenu::Get(*this).fsav->trigger(); });
+    addKey("mverKey", frmMenu::VersionKey(), [this] { frmMenu::Get(*this).mver->trigger(); });
     // While a command runs, the end key is the close box.
-    add("mendKey", frmMenu::EndKey(), [this] {
+    addKey("mendKey", frmMenu::EndKey(), [this] {
         if (m_commandRun.isRunning())
             close();
         else
             frmMenu::Get(*this).mend->trigger();
     });
-    add("browseKey", BrowseKey(), [this] { Label1_DblClick(); });
+    addKey("browseKey", BrowseKey(), [this] { Label1_DblClick(); });
     // The pane's font: Ctrl+plus (or Ctrl+=, unshifted), Ctrl+minus, Ctrl+0.
-    add("zoomInKey", QKeySequence(QKeySequence::ZoomIn), [this] { Text2->zoomBy(1); });
-    add("zoomInUnshiftedKey", QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { Text2->zoomBy(1); });
-    add("zoomOutKey", QKeySequence(QKeySequence::ZoomOut), [this] { Text2->zoomBy(-1); });
-    add("zoomResetKey", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { Text2->setZoomStep(0); });
+    addKey("zoomInKey", QKeySequence(QKeySequence::ZoomIn), [this] { Text2->zoomBy(1); });
+    addKey("zoomInUnshiftedKey", QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { Text2->zoomBy(1); });
+    addKey("zoomOutKey", QKeySequence(QKeySequence::ZoomOut), [this] { Text2->zoomBy(-1); });
+    addKey("zoomResetKey", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { Text2->setZoomStep(0); });
 }
 
 QString Form1::ClosingAfterCommandMessage()
@@ -234,13 +239,12 @@ void Form1::closeEvent(QCloseEvent *event)
     // ends the command now. The end of a session ends it at once.
     if (m_commandRun.isRunning()) {
         event->ignore();
-        if (m_closeAfterCommand || m_sessionEnding) {
-            m_closeAfterCommand = true;
+        const bool again = m_closeAfterCommand || m_sessionEnding;
+        m_closeAfterCommand = true;
+        if (again)
             m_commandRun.stop();
-        } else {
-            m_closeAfterCommand = true;
+        else
             Label1->setText(ClosingAfterCommandMessage());
-        }
         return;
     }
     forms::Form::closeEvent(event);
@@ -389,12 +393,13 @@ void Form1::Form_Resize()
         const int width = forms::TwipsToPixelsX(*extent.width);
         Label1->resize(width, Label1->height());
         m_historySearch->resize(width, m_historySearch->height());
-        m_outputBar->resize(width, m_outputBar->height());
         Combo1->resize(width, Combo1->height());
         Text2->resize(width, Text2->height());
     }
     if (extent.paneHeight)
         Text2->resize(Text2->width(), forms::TwipsToPixelsY(*extent.paneHeight));
+    if (!m_outputBar->isHidden())
+        placeOutputBar();
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -157,6 +158,8 @@ private:
     // nothing selected there; true when the key did.
     bool escapeEndsCommand(const QKeyEvent &key);
     bool copyEndsCommand(const QKeyEvent &key);
+    // A key of the window, named as its shortcut object.
+    QShortcut *addKey(const char *name, const QKeySequence &key, std::function<void()> act);
     void createMenuKeys();
     void Load();
     void Form_Resize();

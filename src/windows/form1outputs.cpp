@@ -29,17 +29,11 @@ void Form1::createOutputKeys()
         Combo1->lineEdit()->end(false);
     });
 
-    const auto add = [this](const char *name, const QKeySequence &key, auto act) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setObjectName(QLatin1String(name));
-        connect(shortcut, &QShortcut::activated, this, act);
-        return shortcut;
-    };
-    add("olderOutputKey", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { Text2->showOlderOutput(); });
-    add("newerOutputKey", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { Text2->showNewerOutput(); });
+    addKey("olderOutputKey", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { Text2->showOlderOutput(); });
+    addKey("newerOutputKey", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { Text2->showNewerOutput(); });
     // Esc goes back to the newest output only while an older one shows; in
     // the find field it closes the field first, as there.
-    m_newestOutputKey = add("newestOutputKey", QKeySequence(Qt::Key_Escape), [this] {
+    m_newestOutputKey = addKey("newestOutputKey", QKeySequence(Qt::Key_Escape), [this] {
         pane::PaneFindField *find = Text2->findField();
         if (find && find->isVisible() && find->isAncestorOf(QApplication::focusWidget()))
             find->close();
@@ -67,10 +61,11 @@ void Form1::showOutputBar()
     const panetext::OutputRecord &record = kept->record(kept->shown());
     m_outputBar->tell(record, kept->shown(), kept->count(),
                       pane::ExitStatusText(record.end, panetext::EndsInTerminalComplaint(Text2->paneText().bytes())));
+    // Placed at each step: the output shown may bring or take the scroll bar.
+    placeOutputBar();
     if (m_outputBar->isHidden()) {
         QWidget *focus = QApplication::focusWidget();
         m_focusBeforeOutputBar = focus == Text2 ? focus : Combo1;
-        placeOutputBar();
         m_outputBar->show();
         m_outputBar->raise();
     }

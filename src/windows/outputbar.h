@@ -23,7 +23,6 @@ public:
     // Shows the record of the output index of count, oldest first, and
     // status, the end status label's text for it.
     void tell(const panetext::OutputRecord &record, int index, int count, const QString &status);
-    QString line() const { return m_line; }
 
 Q_SIGNALS:
     void lineRequested(const QString &line);

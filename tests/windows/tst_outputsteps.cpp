@@ -157,6 +157,12 @@ private Q_SLOTS:
         const QRect scrollRect(scrollBar->mapTo(&form(), QPoint()), scrollBar->size());
         QVERIFY2(!barRect.intersects(scrollRect), qPrintable(QStringLiteral("%1 over %2").arg(barRect.right()).arg(scrollRect.left())));
         QVERIFY(barRect.right() >= scrollRect.left() - pane().frameWidth() - 1);
+        // and so it stays when the window is made wider.
+        form().resize(form().width() + 40, form().height());
+        const QRect widerBar(bar()->mapTo(&form(), QPoint()), bar()->size());
+        const QRect widerScroll(scrollBar->mapTo(&form(), QPoint()), scrollBar->size());
+        QVERIFY(!widerBar.intersects(widerScroll));
+        QVERIFY(widerBar.right() >= widerScroll.left() - pane().frameWidth() - 1);
         QVERIFY(pane().viewport()->mapTo(&form(), QPoint()).y() >= barRect.bottom());
         press(QStringLiteral("E"));
         QVERIFY(!bar()->isVisible());
