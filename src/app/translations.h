@@ -26,9 +26,6 @@ public:
     Translations(const Translations &) = delete;
     Translations &operator=(const Translations &) = delete;
 
-    // Whether the program's texts are read from a catalogue.
-    bool programTranslated() const { return m_programInstalled; }
-
 private:
     QTranslator m_program;
     QTranslator m_toolkit;

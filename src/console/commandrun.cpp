@@ -12,7 +12,7 @@ CommandRun::~CommandRun() = default;
 
 void CommandRun::start(const QString &line, Directory directory)
 {
-    m_command.reset();
+    Q_ASSERT(!isRunning());
     m_directoryReport.reset();
     Module1::CaptureOptions options = m_options;
     if (directory == FollowDirectory)

@@ -28,16 +28,14 @@ public:
     // How the program's directory goes with the command: it stays, or it
     // follows the one the interpreter ends in (a cd line run through it).
     enum Directory { KeepDirectory, FollowDirectory };
-    // Starts line; returns at once. Throws platform::Error when it cannot
-    // start. A command that still runs is ended first.
+    // Starts line while no command runs (a line entered meanwhile waits for
+    // its end); returns at once. Throws platform::Error when it cannot start.
     void start(const QString &line, Directory directory = KeepDirectory);
     // Ends the running command now, as Esc does; nothing when none runs.
     void stop();
 
-    // For tests: a shorter grace before SIGKILL for commands that ignore
-    // SIGTERM, and a longer first part, so that a quick command ends within it
+    // For tests: a longer first part, so that a quick command ends within it
     // on a loaded machine too.
-    void setKillGraceMilliseconds(int milliseconds) { m_options.killGraceMilliseconds = milliseconds; }
     void setQuietMilliseconds(int milliseconds) { m_options.quietMilliseconds = milliseconds; }
 
 Q_SIGNALS:

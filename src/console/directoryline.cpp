@@ -25,6 +25,14 @@ bool holdsMoreThanACd(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return operators.contains(c); });
 }
 
+// True when the interpreter would read text as the one word it is (or as no
+// word, when it is empty): nothing in it quotes, expands or splits.
+bool readsAsItself(const QString &text)
+{
+    static const QString special = QStringLiteral(" \t'\"\\$*?[{~#");
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); });
+}
+
 DirectoryRefusal refusalOf(int errorNumber)
 {
     switch (errorNumber) {
@@ -52,7 +60,9 @@ DirectoryLineEnd ChangeDirectoryAsTyped(ConsoleScreen &screen, const QString &li
         }
     }
     std::optional<QStringList> words;
-    if (!holdsMoreThanACd(rest))
+    if (readsAsItself(rest) && !holdsMoreThanACd(rest))
+        words = rest.isEmpty() ? QStringList() : QStringList{rest};
+    else if (!holdsMoreThanACd(rest))
         words = runner::ReadArguments(rest);
     if (!words || words->size() > 1) {
         // As any other line, its output in the pane; the end of the command
@@ -87,12 +97,17 @@ void EnterReportedDirectory(QByteArray reported)
         reported.chop(1);
     if (reported.isEmpty())
         return;
+    const QString directory = QFile::decodeName(reported);
     try {
-        const QString directory = QFile::decodeName(reported);
-        if (directory != platform::CurrentDirectory())
-            platform::EnterFolder(directory);
+        if (directory == platform::CurrentDirectory())
+            return;
     } catch (const platform::Error &) {
-        // Gone since, or the current directory is: it stays as it is.
+        // The current directory is gone: the reported one is entered all the same.
+    }
+    try {
+        platform::EnterFolder(directory);
+    } catch (const platform::Error &) {
+        // Gone since: the directory stays as it is.
     }
 }
 

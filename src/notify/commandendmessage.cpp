@@ -8,11 +8,17 @@
 
 namespace notify {
 
+namespace {
+
+// How the command ended, as the pane's label says it, and "終了しました" for
+// status 0.
 QString EndText(const screen::OutputEnd &end)
 {
     const QString text = screen::OutputEndText(end);
     return text.isEmpty() ? QCoreApplication::translate("notify", "終了しました") : text;
 }
+
+} // namespace
 
 QString DurationText(qint64 milliseconds)
 {

@@ -8,10 +8,6 @@ struct OutputEnd;
 
 namespace notify {
 
-// How the command ended, as the pane's label says it, and "終了しました" for
-// status 0.
-QString EndText(const screen::OutputEnd &end);
-
 // "12 秒", "1 分 12 秒", "2 時間 0 分 5 秒": whole seconds.
 QString DurationText(qint64 milliseconds);
 

@@ -463,6 +463,19 @@ private Q_SLOTS:
         QCOMPARE(screen.command, QString());
     }
 
+    // The program follows the interpreter out of a folder removed meanwhile.
+    void followsOutOfARemovedFolder()
+    {
+        const QString gone = m_dir->filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkpath(gone));
+        ScreenFixture screen;
+        screen.enter(QStringLiteral("cd ") + gone);
+        QCOMPARE(platform::CurrentDirectory(), gone);
+        QVERIFY(QDir(gone).removeRecursively());
+        screen.enter(QStringLiteral("cd ..; true"));
+        QCOMPARE(platform::CurrentDirectory(), QDir::cleanPath(m_dir->path()));
+    }
+
     // A cd that still fails says so with the designed message, and why on a
     // second line. The test folder is the home folder.
     void cdFailureSaysWhy_data()
