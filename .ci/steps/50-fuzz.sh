@@ -19,6 +19,8 @@ for target in reader writer; do
 done
 mkdir -p "$work/terminaltext"
 cp fuzz/corpus/terminaltext/* "$work/terminaltext/"
+# The screen's edge cases of the differential tests seed it too.
+cp tests/panetext/corpus/edge_*.bin "$work/terminaltext/"
 echo "+ fuzz_terminaltext, 60 s"
 build-fuzz/fuzz/fuzz_terminaltext -max_total_time=60 -max_len=4096 \
     -artifact_prefix="$PWD/build-fuzz/fuzz/terminaltext-" "$work/terminaltext"

@@ -2,7 +2,6 @@
 
 #include "screen/outputendtext.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 
 namespace pane {

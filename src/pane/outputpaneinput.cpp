@@ -3,7 +3,6 @@
 
 #include "panetext/selectionmimedata.h"
 
-#include <QCoreApplication>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>

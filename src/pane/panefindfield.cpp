@@ -2,7 +2,6 @@
 
 #include "pane/outputpane.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>

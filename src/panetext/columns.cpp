@@ -83,7 +83,7 @@ qsizetype advance(const char *begin, const char *end, qsizetype startColumn)
             ++column;
             ++p;
         } else if (b == '\t') {
-            column += kTabWidth - column % kTabWidth;
+            column = nextTabStop(column);
             ++p;
         } else {
             char32_t c;

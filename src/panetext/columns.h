@@ -10,6 +10,12 @@ namespace panetext::columns {
 
 constexpr qsizetype kTabWidth = 8;
 
+// The column a tab at column goes to: the next multiple of kTabWidth.
+constexpr qsizetype nextTabStop(qsizetype column)
+{
+    return (column / kTabWidth + 1) * kTabWidth;
+}
+
 int widthOf(char32_t codePoint);
 bool isControl(char32_t codePoint);
 

@@ -338,7 +338,7 @@ std::pair<qsizetype, qsizetype> PaneText::offsetAtColumn(qsizetype line, qsizety
         char32_t c;
         const int length = codec::utf8::decode(data + mark.offset, data + end, &c);
         const qsizetype next =
-            c == '\t' ? mark.column + columns::kTabWidth - mark.column % columns::kTabWidth
+            c == '\t' ? columns::nextTabStop(mark.column)
                       : mark.column + columns::widthOf(c);
         if (next > column)
             break;

@@ -59,7 +59,7 @@ ScreenRow ScreenRow::read(qsizetype line, const char *begin, const char *end, qs
         char32_t c;
         const int length = codec::utf8::decode(p, end, &c);
         if (c == '\t') {
-            const qsizetype stop = (column / columns::kTabWidth + 1) * columns::kTabWidth;
+            const qsizetype stop = columns::nextTabStop(column);
             row.m_cells.push_back({'\t', style});
             for (qsizetype i = column + 1; i < stop; ++i)
                 row.m_cells.push_back({kTabTail, style});
@@ -307,7 +307,7 @@ void ScreenRow::fixTabs(qsizetype from)
             ++i;
             continue;
         }
-        const qsizetype stop = (i / columns::kTabWidth + 1) * columns::kTabWidth;
+        const qsizetype stop = columns::nextTabStop(i);
         qsizetype end = i + 1;
         while (end < extent() && m_cells[size_t(end)].code == kTabTail)
             ++end;

@@ -42,7 +42,6 @@ public:
     static ScreenRow emptied(qsizetype line, qsizetype size);
 
     qsizetype line() const { return m_line; }
-    void setLine(qsizetype line) { m_line = line; }
     // Columns up to the last cell that shows something.
     qsizetype extent() const { return qsizetype(m_cells.size()); }
     bool dirty() const { return m_dirtyFrom != kClean; }

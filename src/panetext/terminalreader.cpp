@@ -100,7 +100,7 @@ void TerminalReader::csiDispatch(const ControlSequence &s, unsigned char final)
     case 'H':
     case 'f': screen.setPosition(count(0) - 1, count(1) - 1); break;
     case 'X': screen.eraseCharacters(count(0), eraseStyle()); break;
-    case 'P': screen.deleteCharacters(count(0), eraseStyle()); break;
+    case 'P': screen.deleteCharacters(count(0)); break;
     case '@': screen.insertCharacters(count(0), eraseStyle()); break;
     case 's':
         if (s.parameters().count == 0)

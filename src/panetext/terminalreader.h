@@ -28,7 +28,6 @@ public:
     // Reads while the output only appends characters, line breaks and
     // colours; returns where it stopped (before the first other control).
     qsizetype readAppending(const char *data, qsizetype size, TerminalScreen &screen, StyleTable &styles);
-    quint32 styleIndex() const { return m_styleIndex; }
 
     // The parser's calls.
     void print(const char *data, qsizetype size);

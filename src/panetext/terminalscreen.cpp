@@ -195,7 +195,7 @@ void TerminalScreen::writeCharacters(const char *begin, const char *end)
         char32_t c;
         const int length = codec::utf8::decode(p, end, &c);
         if (c == '\t') {
-            const qsizetype stop = (m_column / columns::kTabWidth + 1) * columns::kTabWidth;
+            const qsizetype stop = columns::nextTabStop(m_column);
             r.tab(m_column, stop, m_style);
             m_column = stop;
         } else if (const int width = columns::widthOf(c); width == 0) {
@@ -252,7 +252,7 @@ void TerminalScreen::backspace()
 void TerminalScreen::tab()
 {
     resolve();
-    const qsizetype stop = (m_column / columns::kTabWidth + 1) * columns::kTabWidth;
+    const qsizetype stop = columns::nextTabStop(m_column);
     row(m_row).tab(m_column, stop, m_style);
     m_column = stop;
 }
@@ -427,7 +427,7 @@ void TerminalScreen::eraseCharacters(qsizetype count, quint32 style)
     row(m_row).erase(m_column, m_column + count, style);
 }
 
-void TerminalScreen::deleteCharacters(qsizetype count, quint32)
+void TerminalScreen::deleteCharacters(qsizetype count)
 {
     resolve();
     if (m_row >= m_lineCount)

@@ -81,7 +81,7 @@ public:
     // ESC [ mode J, the same over the screen.
     void eraseInDisplay(int mode, quint32 style);
     void eraseCharacters(qsizetype count, quint32 style);
-    void deleteCharacters(qsizetype count, quint32 style);
+    void deleteCharacters(qsizetype count);
     void insertCharacters(qsizetype count, quint32 style);
 
     // Whether what comes next is appended: the cursor at the text's end.
