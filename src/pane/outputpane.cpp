@@ -20,13 +20,6 @@
 
 namespace pane {
 
-namespace {
-
-// A text at least this large is freed off the window's thread.
-constexpr qsizetype kReleasedInBackgroundFrom = qsizetype(8) << 20;
-
-} // namespace
-
 OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
 {
     installOutputPaneAccessibility();
@@ -95,7 +88,7 @@ void OutputPane::replaceText(QByteArray utf8, const screen::OutputEnd &end, QByt
 // it is handed to a thread of its own, and the pane goes on with an empty one.
 void OutputPane::releaseText()
 {
-    if (m_text.size() < kReleasedInBackgroundFrom)
+    if (m_text.size() < kFreedInBackgroundFrom)
         return;
     auto dropped = std::make_shared<panetext::DroppedText>();
     m_text.clearInto(*dropped);

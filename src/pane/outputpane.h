@@ -169,6 +169,10 @@ private:
     // Caret and view at the start of the text, as a text set whole shows.
     void showFromTheTop();
     void releaseText();
+    // Texts at least this large together are freed off the window's thread,
+    // their pages given back in pieces first.
+    static constexpr qsizetype kFreedInBackgroundFrom = qsizetype(8) << 20;
+    static void freeDropped(panetext::KeptOutputs::Dropped dropped);
     void setAsideLiveText();
     void keepLiveOutput(const screen::OutputEnd &end);
     void makeRoomForLiveOutput();

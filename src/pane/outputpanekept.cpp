@@ -13,12 +13,7 @@
 
 namespace pane {
 
-namespace {
-
-// Dropped outputs at least this large together are freed off the window's thread.
-constexpr qsizetype kFreedInBackgroundFrom = qsizetype(8) << 20;
-
-void freeDropped(panetext::KeptOutputs::Dropped dropped)
+void OutputPane::freeDropped(panetext::KeptOutputs::Dropped dropped)
 {
     qsizetype bytes = 0;
     for (const auto &text : dropped)
@@ -26,10 +21,14 @@ void freeDropped(panetext::KeptOutputs::Dropped dropped)
     if (bytes < kFreedInBackgroundFrom)
         return;
     auto held = std::make_shared<panetext::KeptOutputs::Dropped>(std::move(dropped));
-    platform::FreeInBackground([held = std::move(held)]() mutable { held.reset(); });
+    platform::FreeInBackground([held = std::move(held)]() mutable {
+        for (const auto &text : *held) {
+            if (text)
+                platform::ReturnPages(text->bytes().constData(), text->bytes().size());
+        }
+        held.reset();
+    });
 }
-
-} // namespace
 
 void OutputPane::keepOutputs(qsizetype budget, qsizetype lineCost)
 {
