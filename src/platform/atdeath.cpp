@@ -174,6 +174,10 @@ void take(const Message &message, int fd)
     if (pid != 0)
         ::_exit(pid < 0 ? 1 : 0);
     ::setsid();
+    // It holds no folder the user may want to unmount; the names it is
+    // given are absolute.
+    if (::chdir("/") != 0)
+        ::_exit(1);
     ::prctl(PR_SET_NAME, kWatcherName);
     Message hello;
     hello.kind = kHello;

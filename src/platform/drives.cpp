@@ -42,8 +42,6 @@ QString withHomeFolder(const QString &path)
 
 void ChangeDirectory(const QString &path)
 {
-    if (path.isEmpty())
-        throw Error(QStringLiteral("chdir: empty path"), ENOENT);
     EnterFolder(withHomeFolder(path));
 }
 

@@ -89,7 +89,7 @@ bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds)
         siginfo_t info{};
         if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid)
             return true;
-        if (waited >= milliseconds)
+        if (milliseconds >= 0 && waited >= milliseconds)
             return false;
         ::usleep(1000);
     }

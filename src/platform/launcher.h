@@ -27,7 +27,8 @@ QString ReportPath();
 // SIGKILL ends what is left of it.
 inline constexpr int kKillGraceMilliseconds = 300;
 
-// True once the process has ended within milliseconds (it is not reaped).
+// True once the process has ended within milliseconds, negative: however
+// long it takes (it is not reaped).
 bool WaitForExitWithin(pid_t pid, int pidfd, int milliseconds);
 
 // How the interpreter ended.

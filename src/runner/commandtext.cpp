@@ -1,7 +1,5 @@
 #include "runner/commandtext.h"
 
-#include "platform/launcher.h"
-
 namespace runner {
 
 namespace {

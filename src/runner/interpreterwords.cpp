@@ -1,5 +1,6 @@
 #include "runner/interpreterwords.h"
 
+#include "platform/descriptor.h"
 #include "platform/error.h"
 #include "platform/launcher.h"
 #include "platform/reportchannel.h"
@@ -19,19 +20,12 @@ std::optional<QStringList> ReadArguments(const QString &text)
                            + platform::ReportPath();
     try {
         const platform::ReportChannel channel;
-        const int discard = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (discard < 0)
+        const platform::Descriptor discard(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        if (discard.get() < 0)
             return std::nullopt;
-        platform::RunOutcome outcome;
-        try {
-            outcome = platform::Run(script, discard,
-                                    {.reportFd = channel.descriptor(),
-                                     .parameters = {platform::ExpandEnvironmentReferences(text)}});
-        } catch (...) {
-            ::close(discard);
-            throw;
-        }
-        ::close(discard);
+        const platform::RunOutcome outcome =
+            platform::Run(script, discard.get(),
+                          {.reportFd = channel.descriptor(), .parameters = {platform::ExpandEnvironmentReferences(text)}});
         if (outcome.exitStatus != 0 || outcome.signal != 0)
             return std::nullopt;
         const QByteArray report = channel.read();

@@ -45,7 +45,6 @@ void LiveCapture::hand(QByteArrayView utf8, qint64 sourceEnd)
         return;
     m_target.appendOutput(utf8);
     m_shownEnd = sourceEnd;
-    m_endsLine = utf8.endsWith('\n');
 }
 
 int LiveCapture::step()

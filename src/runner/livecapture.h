@@ -25,8 +25,8 @@ public:
     int step();
     // True once nothing is left after processEnded().
     bool done() const;
-    // The command is being ended early: the drain stops reading at once; the
-    // thread is joined by stopEarly().
+    // The command is being ended early: the drain stops reading at once;
+    // stopEarly() then takes what it left.
     void askToStop() { m_drain.askToStop(); }
 
     bool started() const { return m_started; }
@@ -39,8 +39,6 @@ public:
 
     // The file offset up to which the target has the output.
     qint64 shownEnd() const { return m_shownEnd; }
-    // True when the target's text is empty or ends in a line break.
-    bool endsLine() const { return m_endsLine; }
     bool lostOutput() const { return m_drain.lostOutput(); }
     // Once the drain is done or stopped: its buffers, to be freed elsewhere.
     void takeBuffers(std::deque<PageBytes> &into) { m_drain.takeBuffers(into); }
@@ -55,7 +53,6 @@ private:
     bool m_started = false;
     bool m_draining = false;
     qint64 m_shownEnd = 0;
-    bool m_endsLine = true;
 };
 
 } // namespace runner

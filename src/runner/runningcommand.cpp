@@ -157,8 +157,10 @@ void RunningCommand::stop()
         return;
     // The drain stops reading while the session ends.
     m_live.askToStop();
-    if (!m_processEnded)
-        platform::EndSession(m_process, m_killGrace);
+    // The interpreter may have ended while what it started still prints:
+    // the whole session ends; its leader is not reaped yet, so its group is
+    // still its own.
+    platform::EndSession(m_process, m_killGrace);
     m_processEnded = true;
     if (m_live.started())
         finishLive(true);
@@ -170,14 +172,12 @@ void RunningCommand::waitForEnd()
 {
     if (m_finished)
         return;
+    // No event loop has run since the start, so no drain was started: the
+    // output is read whole once the process has ended.
+    Q_ASSERT(!m_live.started());
     m_quiet.stop();
     platform::WaitForExitWithin(m_process.pid, m_process.pidfd, -1);
     processEnded();
-    while (!m_finished) {
-        // Only a drain started by the event loop can be left here.
-        platform::WaitForExitWithin(m_process.pid, m_process.pidfd, 1);
-        step();
-    }
 }
 
 // The command ended within its first part (or was ended then): the output
