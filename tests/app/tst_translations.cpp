@@ -1,6 +1,7 @@
 // The program's texts in the user's language: English under an English
 // locale, exactly as written (Japanese) under a Japanese one and under C.
 #include "formfixture.h"
+#include "testfiles.h"
 
 #include "app/translations.h"
 #include "console/commandconsole.h"
@@ -30,15 +31,11 @@ const QString kBuiltCatalogues = QStringLiteral(QUORVEL_TRANSLATIONS_DIR);
 
 void putLocale(const QByteArray &lcAll, const QByteArray &lcMessages, const QByteArray &lang)
 {
-    const auto put = [](const char *name, const QByteArray &value) {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    };
-    put("LC_ALL", lcAll);
-    put("LC_MESSAGES", lcMessages);
-    put("LANG", lang);
+    // An empty value in the rows stands for a variable that is not set.
+    const auto orNull = [](const QByteArray &value) { return value.isEmpty() ? QByteArray() : value; };
+    testfiles::setOrUnsetEnv("LC_ALL", orNull(lcAll));
+    testfiles::setOrUnsetEnv("LC_MESSAGES", orNull(lcMessages));
+    testfiles::setOrUnsetEnv("LANG", orNull(lang));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The language of the program's texts, from the locale the environment names.
 #include "platform/language.h"
+#include "testfiles.h"
 
 #include <QTest>
 
@@ -58,15 +59,9 @@ private Q_SLOTS:
         QCOMPARE(platform::LanguageFor(lcAll, lcMessages, lang), language);
 
         // The process's own environment reads the same three variables.
-        const auto put = [](const char *name, const QByteArray &value) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        };
-        put("LC_ALL", lcAll);
-        put("LC_MESSAGES", lcMessages);
-        put("LANG", lang);
+        testfiles::setOrUnsetEnv("LC_ALL", lcAll);
+        testfiles::setOrUnsetEnv("LC_MESSAGES", lcMessages);
+        testfiles::setOrUnsetEnv("LANG", lang);
         QCOMPARE(platform::UserLanguage(), language);
     }
 };

@@ -25,14 +25,6 @@ QByteArray recordingTerminal(const QString &record)
            "echo done > '" + at + ".done'\n";
 }
 
-void setOrUnset(const char *name, const QByteArray &value)
-{
-    if (value.isNull())
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
-
 } // namespace
 
 class TestTerminal : public QObject
@@ -69,9 +61,9 @@ private Q_SLOTS:
     void cleanup()
     {
         qputenv("PATH", m_oldPath);
-        setOrUnset("TERMINAL", m_oldTerminal);
-        setOrUnset("ComSpec", m_oldComSpec);
-        setOrUnset("SHELL", m_oldShell);
+        testfiles::setOrUnsetEnv("TERMINAL", m_oldTerminal);
+        testfiles::setOrUnsetEnv("ComSpec", m_oldComSpec);
+        testfiles::setOrUnsetEnv("SHELL", m_oldShell);
         m_dir.reset();
     }
 
@@ -132,8 +124,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, shell);
         QFETCH(QString, line);
         QFETCH(QByteArray, written);
-        setOrUnset("ComSpec", comSpec);
-        setOrUnset("SHELL", shell);
+        testfiles::setOrUnsetEnv("ComSpec", comSpec);
+        testfiles::setOrUnsetEnv("SHELL", shell);
         QVERIFY(install(QStringLiteral("x-terminal-emulator")));
         const QString folder = m_dir->filePath(QStringLiteral("work folder"));
         QVERIFY(QDir().mkpath(folder));

@@ -1,4 +1,5 @@
 #include "privatebus.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@ QString serviceProgram()
     return QStringLiteral(QUORVEL_NOTIFICATION_SERVICE);
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 } // namespace
 
 PrivateBus::PrivateBus(Options options)
@@ -29,14 +24,14 @@ PrivateBus::PrivateBus(Options options)
     if (options.startsService) {
         const QString folder = m_folder.filePath(QStringLiteral("services"));
         if (!QDir().mkdir(folder)
-            || !writeFile(folder + QStringLiteral("/org.freedesktop.Notifications.service"),
+            || !testfiles::writeFile(folder + QStringLiteral("/org.freedesktop.Notifications.service"),
                           "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=" + QFile::encodeName(serviceProgram())
                               + ' ' + QFile::encodeName(log) + '\n'))
             return;
         services = "  <servicedir>" + QFile::encodeName(folder) + "</servicedir>\n";
     }
     const QString config = m_folder.filePath(QStringLiteral("session.conf"));
-    if (!writeFile(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+    if (!testfiles::writeFile(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                            "<busconfig>\n"
                            "  <type>session</type>\n"

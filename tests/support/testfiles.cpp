@@ -49,4 +49,12 @@ QByteArray seqOutput(int last)
     return bytes;
 }
 
+void setOrUnsetEnv(const char *name, const QByteArray &value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
 } // namespace testfiles

@@ -27,6 +27,9 @@ std::optional<struct stat> statusOf(const QString &path, bool followLinks = true
 // Every entry of folder, hidden ones too, sorted by name.
 QStringList entriesOf(const QString &folder);
 
+// Sets the environment variable name to value, or removes it for a null value.
+void setOrUnsetEnv(const char *name, const QByteArray &value);
+
 // What `seq 1 last` prints: the numbers 1 to last, each on a line of its own.
 QByteArray seqOutput(int last);
 
