@@ -8,7 +8,7 @@
 //   --child large   fifty outputs of 5 MB kept, then `seq 1 15000000`
 //                   (124 MB) printed beside them: the same figures.
 // A child prints its figures on one line; the parent prints table rows.
-// --quick runs fewer outputs. Run it on the offscreen platform.
+// --quick steps fewer times and leaves out the large command. Run it on the offscreen platform.
 #include "formfixture.h"
 #include "procstat.h"
 #include "table.h"
@@ -139,13 +139,14 @@ int runParent(int argc, char *argv[], bool quick)
     bench::printLimitRow("10 MB outputs: Alt+Left->painted (median)", steps[0], 50, "ms");
     bench::printLimitRow("10 MB outputs: Alt+Right->painted (median)", steps[1], 50, "ms");
     bench::printLimitRow("10 MB outputs: slowest step", steps[2], 50, "ms");
-    const QList<double> memory = runChild("memory", quick ? 20 : 60);
+    // More than the budget holds, quick or not, so that the oldest must go.
+    const QList<double> memory = runChild("memory", 60);
     const double budget = double(runner::kOutputBudget) / MB;
     const double idle = memory[0] / MB;
     bench::printFigureRow("5 MB outputs: idle RSS", idle, "MB");
-    bench::printFigureRow(quick ? "20 outputs of 5 MB: kept" : "60 outputs of 5 MB: kept", memory[2], "");
+    bench::printFigureRow("60 outputs of 5 MB: kept", memory[2], "");
     bench::printFigureRow("5 MB outputs: kept cost", memory[3] / MB, "MB");
-    bench::printLimitRow(quick ? "20 outputs of 5 MB: peak RSS" : "60 outputs of 5 MB: peak RSS", memory[1] / MB,
+    bench::printLimitRow("60 outputs of 5 MB: peak RSS", memory[1] / MB,
                          1.6 * budget + idle, "MB");
     if (quick)
         return 0;

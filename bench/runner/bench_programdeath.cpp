@@ -66,7 +66,8 @@ void measure(const char *name, const char *line, const QByteArray &report, int r
     for (int i = 0; i < rounds; ++i) {
         const double took = endAfterDeath(QByteArray(line).replace("REPORT", report), report);
         if (took < 0) {
-            std::printf("%s: the command was not seen to end\n", name);
+            // Not seen to end within the 10 s looked for: over the limit.
+            bench::printLimitRow(name, 10000, 1000, "ms");
             return;
         }
         times.push_back(took);
